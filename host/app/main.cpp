@@ -1,0 +1,142 @@
+// vartel-host: loads the module, starts it, runs a script against it, then ends it.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "document_json.h"
+#include "event_printer.h"
+#include "host/dialog.h"
+#include "host/document.h"
+#include "host/filename.h"
+#include "host/plugin.h"
+#include "module_loader.h"
+#include "options.h"
+#include "script_parser.h"
+#include "script_runner.h"
+#include "script_source.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void Complain(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "vartel-host: %s\n", message.c_str());
+  std::fflush(stderr);
+}
+
+bool PrepareWritableFolder(const std::string& requested, std::string* error) {
+  std::error_code ec;
+  fs::path dir = requested.empty() ? fs::temp_directory_path(ec) / "vartel-writable" : fs::path(requested);
+  if (ec) {
+    *error = "no system temp folder for the writable folder: " + ec.message();
+    return false;
+  }
+  dir = fs::absolute(dir, ec);
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    *error = "cannot create the writable folder " + dir.string() + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  host::SetWritableFolder(host::Filename(dir.string()));
+  return true;
+}
+
+void NameActiveDocument(const std::string& documentFile) {
+  if (documentFile.empty()) return;
+  std::error_code ec;
+  fs::path path = fs::absolute(documentFile, ec);
+  if (ec) path = documentFile;
+  host::Document* doc = host::GetActiveDocument();
+  doc->SetDocumentName(host::Filename(path.filename().string()));
+  doc->SetDocumentPath(host::Filename(path.parent_path().string()));
+}
+
+// The module's end, in the order that keeps its code alive while anything uses it: the
+// dialogs and the document's plug-in objects run module code, so both go before dlclose.
+void EndModule(app::LoadedModule& module) {
+  std::vector<host::GeDialog*> open = host::dialogs::OpenDialogs();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if ((*it)->IsOpen()) (*it)->Close();
+  }
+  module.End();
+  host::ResetActiveDocument();
+  host::DropPlugins();
+  module.Unload();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::ParseResult parsed = app::ParseOptions(argc, argv);
+  if (!parsed.ok) {
+    std::fprintf(stderr, "vartel-host: %s\n%s", parsed.error.c_str(), app::UsageText().c_str());
+    return kExitUsage;
+  }
+  const app::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(app::UsageText().c_str(), stdout);
+    return kExitOk;
+  }
+
+  // The whole script is read and checked before the module is touched.
+  std::vector<app::ScriptLine> lines;
+  std::string error;
+  if (!app::GatherScriptLines(options.scriptFile, options.lines, &lines, &error)) {
+    Complain(error);
+    return kExitFailed;
+  }
+  std::vector<app::Command> commands;
+  app::ScriptError scriptError;
+  if (!app::ParseScript(lines, &commands, &scriptError)) {
+    Complain("line " + scriptError.label + ": " + scriptError.message);
+    return kExitFailed;
+  }
+
+  app::InstallEventPrinter();
+  if (!PrepareWritableFolder(options.writableFolder, &error)) {
+    Complain(error);
+    return kExitFailed;
+  }
+  NameActiveDocument(options.documentFile);
+
+  app::ScriptRunner runner(options.documentFile);
+  runner.InstallModalHandler();
+
+  const std::string moduleFile = options.moduleFile.empty() ? app::DefaultModulePath() : options.moduleFile;
+  app::LoadedModule module;
+  if (!module.Load(moduleFile, options.apiVersion, &error)) {
+    Complain("cannot load module " + moduleFile + ": " + error);
+    return kExitFailed;
+  }
+  // Their answers are the module's business; a failed start shows on the console.
+  module.Message(0);
+  module.Message(1);
+  module.Start();
+
+  int status = kExitOk;
+  // Plug-in objects in the document need their plug-ins: the document loads after start.
+  std::error_code ec;
+  if (!options.documentFile.empty() && fs::exists(options.documentFile, ec)) {
+    if (!app::LoadDocument(host::GetActiveDocument(), options.documentFile, &error)) {
+      Complain(error);
+      status = kExitFailed;
+    }
+  }
+  if (status == kExitOk) {
+    if (!runner.Run(commands, &scriptError)) {
+      Complain("line " + scriptError.label + ": " + scriptError.message);
+      status = kExitFailed;
+    } else {
+      for (const app::ScriptError& unused : runner.UnusedModalBlocks())
+        Complain("line " + unused.label + ": warning: " + unused.message);
+    }
+  }
+  EndModule(module);
+  return status;
+}

@@ -1,0 +1,39 @@
+// Failure injection: lets tests and the host program make any host allocation fail.
+#pragma once
+#include "host/types.h"
+
+namespace host {
+
+// What an allocation is for.
+enum class AllocKind : Int32 {
+  kBlock,      // a memory block from Alloc or Realloc
+  kObject,     // a scene object (of a host type number)
+  kClone,      // a copy of a scene object
+  kLayer,
+  kMaterial,
+  kTag,
+  kPlainFile,
+  kHyperFile,
+  kBitmap,
+  kDialog,
+};
+
+namespace faults {
+
+// Fail the n-th allocation from now (1 = the next one), of any kind; 0 disarms.
+void FailNth(Int64 n);
+// Fail every allocation of this kind from now on.
+void FailAll(AllocKind kind);
+// Fail every allocation of a scene object of this host type number from now on.
+void FailObjectType(Int32 type);
+// Refuse the registration of this plug-in ID.
+void RefuseRegistration(Int32 pluginId);
+// Forget every armed failure.
+void Reset();
+
+// Called by the host before each allocation: true when this one must fail.
+bool ShouldFail(AllocKind kind, Int32 type = 0);
+bool RegistrationRefused(Int32 pluginId);
+
+}  // namespace faults
+}  // namespace host

@@ -1,0 +1,342 @@
+// Scene objects: the tree, placement, tags, copies, a generator's cache, and point splines.
+#include "host/object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <new>
+
+#include "host/document.h"
+#include "host/faults.h"
+#include "host/memory.h"
+#include "host/plugin.h"
+
+namespace host {
+namespace {
+
+// Puts item after pred; without pred, or with one that is not in the list, first.
+template <typename T>
+void InsertAfter(std::vector<T*>& list, T* item, T* pred) {
+  auto at = list.begin();
+  if (pred) {
+    auto it = std::find(list.begin(), list.end(), pred);
+    if (it != list.end()) at = it + 1;
+  }
+  list.insert(at, item);
+}
+
+template <typename T>
+void EraseFrom(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) list.erase(it);
+}
+
+Vector Unit(const Vector& v) {
+  const Float len = v.Length();
+  return len > 0.0 ? v / len : v;
+}
+
+// Axes of R = Ry(heading) * Rx(pitch) * Rz(bank), each column scaled.
+Matrix Compose(const Vector& rotation, const Vector& scale, const Vector& offset) {
+  const Float ch = std::cos(rotation.x), sh = std::sin(rotation.x);
+  const Float cp = std::cos(rotation.y), sp = std::sin(rotation.y);
+  const Float cb = std::cos(rotation.z), sb = std::sin(rotation.z);
+  Matrix m;
+  m.off = offset;
+  m.v1 = Vector(ch * cb + sh * sp * sb, cp * sb, -sh * cb + ch * sp * sb) * scale.x;
+  m.v2 = Vector(-ch * sb + sh * sp * cb, cp * cb, sh * sb + ch * sp * cb) * scale.y;
+  m.v3 = Vector(sh * cp, -sp, ch * cp) * scale.z;
+  return m;
+}
+
+// Heading, pitch and bank of unit axes built by Compose; best effort for other frames.
+Vector Decompose(const Vector& a1, const Vector& a2, const Vector& a3) {
+  const Float pitch = std::asin(std::clamp(-a3.y, -1.0, 1.0));
+  if (std::fabs(std::cos(pitch)) > 1e-12) {
+    return Vector(std::atan2(a3.x, a3.z), pitch, std::atan2(a1.y, a2.y));
+  }
+  // Pitch of a quarter turn: heading and bank turn about the same axis; put it all in heading.
+  return Vector(std::atan2(-a1.z, a1.x), pitch, 0.0);
+}
+
+}  // namespace
+
+// ---- allocation ----
+
+BaseObject* BaseObject::Alloc(Int32 type) {
+  const PluginInfo* plugin = FindPlugin(type);
+  const bool isPlugin = plugin && plugin->kind == PluginKind::kObject;
+  if (!isPlugin && type == kTypeSpline) return SplineObject::Alloc(0, 0);
+  if (faults::ShouldFail(AllocKind::kObject, type)) return nullptr;
+  if (!isPlugin) return new BaseObject(type);
+
+  auto* op = new BaseObject(type);
+  op->data_ = plugin->alloc ? plugin->alloc() : nullptr;
+  if (!op->data_) {
+    delete op;
+    return nullptr;
+  }
+  op->SetName(plugin->name);
+  if (!op->data_->Initialise(op)) {
+    delete op;
+    return nullptr;
+  }
+  return op;
+}
+
+void BaseObject::Free(BaseObject*& op) {
+  if (!op) return;
+  op->Remove();
+  delete op;
+  op = nullptr;
+}
+
+BaseObject::~BaseObject() {
+  if (parent_ || topLevel_ || document_) Remove();
+  for (BaseObject* child : children_) {
+    // Detach first so that the child does not try to leave this (half-destroyed) list.
+    child->parent_ = nullptr;
+    child->document_ = nullptr;
+    delete child;
+  }
+  children_.clear();
+  for (Tag* tag : tags_) delete tag;
+  tags_.clear();
+  BaseObject* cache = cache_;
+  cache_ = nullptr;
+  Free(cache);
+  // Plug-in data comes from the module's allocation function, i.e. the host allocator.
+  Delete(data_);
+}
+
+void BaseObject::SetName(const String& name) {
+  if (document_) document_->IndexRemove(this);
+  Node::SetName(name);
+  if (document_) document_->IndexAdd(this);
+}
+
+// ---- tree ----
+
+BaseObject* BaseObject::Next() const {
+  const std::vector<BaseObject*>* list =
+      parent_ ? &parent_->children_ : (topLevel_ && document_ ? &document_->objects_ : nullptr);
+  if (!list) return nullptr;
+  auto it = std::find(list->begin(), list->end(), this);
+  if (it == list->end() || it + 1 == list->end()) return nullptr;
+  return *(it + 1);
+}
+
+BaseObject* BaseObject::Pred() const {
+  const std::vector<BaseObject*>* list =
+      parent_ ? &parent_->children_ : (topLevel_ && document_ ? &document_->objects_ : nullptr);
+  if (!list) return nullptr;
+  auto it = std::find(list->begin(), list->end(), this);
+  if (it == list->end() || it == list->begin()) return nullptr;
+  return *(it - 1);
+}
+
+void BaseObject::InsertUnder(BaseObject* parent, BaseObject* pred) {
+  if (!parent) return;
+  // An object cannot go under itself or under one of its own descendants.
+  for (const BaseObject* p = parent; p; p = p->parent_) {
+    if (p == this) return;
+  }
+  Unlink();
+  InsertAfter(parent->children_, this, pred);
+  parent_ = parent;
+  SetDocumentRecursive(parent->document_);
+}
+
+void BaseObject::Remove() {
+  Unlink();
+  SetDocumentRecursive(nullptr);
+}
+
+void BaseObject::Unlink() {
+  if (parent_) {
+    EraseFrom(parent_->children_, this);
+    parent_ = nullptr;
+  } else if (topLevel_) {
+    if (document_) EraseFrom(document_->objects_, this);
+    topLevel_ = false;
+  }
+}
+
+void BaseObject::SetDocumentRecursive(Document* doc) {
+  std::vector<BaseObject*> pending{this};
+  while (!pending.empty()) {
+    BaseObject* op = pending.back();
+    pending.pop_back();
+    if (op->document_ != doc) {
+      if (op->document_) {
+        op->document_->IndexRemove(op);
+        op->document_->Forget(op);
+      }
+      op->document_ = doc;
+      if (doc) doc->IndexAdd(op);
+    }
+    pending.insert(pending.end(), op->children_.begin(), op->children_.end());
+  }
+}
+
+// ---- placement ----
+
+void BaseObject::SetMatrix(const Matrix& m) {
+  matrix_ = m;
+  scale_ = Vector(m.v1.Length(), m.v2.Length(), m.v3.Length());
+  rotation_ = Decompose(Unit(m.v1), Unit(m.v2), Unit(m.v3));
+}
+
+Matrix BaseObject::GlobalMatrix() const {
+  Matrix m = matrix_;
+  for (const BaseObject* p = parent_; p; p = p->parent_) m = p->matrix_ * m;
+  return m;
+}
+
+void BaseObject::SetRotation(const Vector& r) {
+  rotation_ = r;
+  matrix_ = Compose(rotation_, scale_, matrix_.off);
+}
+
+void BaseObject::SetScale(const Vector& s) {
+  scale_ = s;
+  matrix_ = Compose(rotation_, scale_, matrix_.off);
+}
+
+void BaseObject::SetPlacement(const Matrix& m, const Vector& rotation, const Vector& scale) {
+  matrix_ = m;
+  rotation_ = rotation;
+  scale_ = scale;
+}
+
+// ---- tags ----
+
+Tag* BaseObject::MakeTag(Int32 type, Tag* pred) {
+  if (faults::ShouldFail(AllocKind::kTag, type)) return nullptr;
+  auto* tag = new Tag(type);
+  InsertAfter(tags_, tag, pred);
+  return tag;
+}
+
+// ---- copies ----
+
+BaseObject* BaseObject::MakeEmptyCopy() const { return new BaseObject(Type()); }
+
+void BaseObject::CopyInto(BaseObject* copy) const {
+  copy->SetName(Name());
+  copy->Parameters() = Parameters();
+  copy->SetBits(Bits());
+  copy->SetPlacement(matrix_, rotation_, scale_);
+  for (const Tag* tag : tags_) {
+    auto* t = new Tag(tag->Type());
+    t->SetName(tag->Name());
+    t->Parameters() = tag->Parameters();
+    t->SetBits(tag->Bits());
+    copy->tags_.push_back(t);
+  }
+}
+
+BaseObject* BaseObject::Clone(Int32 /*flags*/) const {
+  if (faults::ShouldFail(AllocKind::kClone)) return nullptr;
+  // One injected failure stands for the whole copy, so the subtree is copied without further checks.
+  std::function<BaseObject*(const BaseObject*)> copyTree = [&copyTree](const BaseObject* src) -> BaseObject* {
+    BaseObject* copy = src->MakeEmptyCopy();
+    if (src->data_) {
+      // A plug-in object gets its own data, set up as new, before the parameters are copied over.
+      const PluginInfo* plugin = FindPlugin(src->Type());
+      if (!plugin || plugin->kind != PluginKind::kObject || !plugin->alloc) {
+        delete copy;
+        return nullptr;
+      }
+      copy->data_ = plugin->alloc();
+      if (!copy->data_ || !copy->data_->Initialise(copy)) {
+        delete copy;
+        return nullptr;
+      }
+    }
+    src->CopyInto(copy);
+    for (const BaseObject* child : src->children_) {
+      BaseObject* childCopy = copyTree(child);
+      if (!childCopy) {
+        delete copy;
+        return nullptr;
+      }
+      childCopy->parent_ = copy;
+      copy->children_.push_back(childCopy);
+    }
+    return copy;
+  };
+  return copyTree(this);
+}
+
+// ---- generator cache and messages ----
+
+BaseObject* BaseObject::GetCache(const HierarchyHelp* /*hh*/) const { return cache_; }
+
+void BaseObject::SetCache(BaseObject* cache) {
+  if (cache == cache_) return;
+  // Owning an ancestor (or itself) would free the object from within.
+  for (const BaseObject* p = this; p; p = p->parent_) {
+    if (p == cache) return;
+  }
+  if (cache) cache->Remove();
+  BaseObject* old = cache_;
+  cache_ = cache;
+  Free(old);
+}
+
+bool BaseObject::Message(Int32 type, void* /*data*/) {
+  for (auto& entry : messages_) {
+    if (entry.first == type) {
+      ++entry.second;
+      return true;
+    }
+  }
+  messages_.emplace_back(type, 1);
+  return true;
+}
+
+Int32 BaseObject::MessageCount(Int32 type) const {
+  for (const auto& entry : messages_) {
+    if (entry.first == type) return entry.second;
+  }
+  return 0;
+}
+
+// ---- splines ----
+
+SplineObject::SplineObject(Int32 pointCount, Int32 splineType)
+    : BaseObject(kTypeSpline), splineType_(splineType), points_(static_cast<std::size_t>(pointCount)) {}
+
+SplineObject* SplineObject::Alloc(Int32 pointCount, Int32 splineType) {
+  if (pointCount < 0) return nullptr;
+  if (faults::ShouldFail(AllocKind::kObject, kTypeSpline)) return nullptr;
+  try {
+    return new SplineObject(pointCount, splineType);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+BaseObject* SplineObject::MakeEmptyCopy() const {
+  auto* copy = new SplineObject(0, splineType_);
+  copy->points_ = points_;
+  copy->segments_ = segments_;
+  return copy;
+}
+
+bool SplineObject::Resize(Int32 pointCount, Int32 segmentCount) {
+  if (pointCount < 0 || segmentCount < 0) return false;
+  try {
+    // Reserve both first so that a failure leaves the spline as it was.
+    points_.reserve(static_cast<std::size_t>(pointCount));
+    segments_.reserve(static_cast<std::size_t>(segmentCount));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  points_.resize(static_cast<std::size_t>(pointCount));
+  segments_.resize(static_cast<std::size_t>(segmentCount));
+  return true;
+}
+
+}  // namespace host

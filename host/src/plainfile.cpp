@@ -1,0 +1,68 @@
+// Plain byte files on top of stdio.
+#include "host/plainfile.h"
+
+#include <sys/stat.h>
+
+#include "host/faults.h"
+#include "host/memory.h"
+
+namespace host {
+
+PlainFile* PlainFile::Alloc() {
+  if (faults::ShouldFail(AllocKind::kPlainFile)) return nullptr;
+  return New<PlainFile>();
+}
+
+void PlainFile::Free(PlainFile*& file) { Delete(file); }
+
+PlainFile::~PlainFile() { Close(); }
+
+bool PlainFile::Open(const Filename& name, Int32 mode, Int32 /*errorFlags*/, Int32 /*byteOrder*/, Int32 /*type*/,
+                     Int32 /*creator*/) {
+  Close();
+  const char* how = mode == kFileRead ? "rb" : mode == kFileWrite ? "wb" : mode == kFileAppend ? "ab" : nullptr;
+  if (!how || name.IsEmpty()) return false;
+  std::FILE* fp = std::fopen(name.Path().c_str(), how);
+  if (!fp) return false;
+  // fopen lets a folder open for reading; only regular files are files here.
+  struct stat st {};
+  if (::fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(fp);
+    return false;
+  }
+  fp_ = fp;
+  length_ = mode == kFileWrite ? 0 : static_cast<Int64>(st.st_size);
+  position_ = mode == kFileAppend ? length_ : 0;
+  return true;
+}
+
+void PlainFile::Close() {
+  if (fp_) std::fclose(fp_);
+  fp_ = nullptr;
+  length_ = 0;
+  position_ = 0;
+}
+
+bool PlainFile::ReadByte(char* byte) {
+  if (!fp_ || !byte) return false;
+  const int c = std::fgetc(fp_);  // fails on a stream opened for writing
+  if (c == EOF) return false;
+  *byte = static_cast<char>(c);
+  ++position_;
+  return true;
+}
+
+bool PlainFile::WriteByte(char byte) {
+  if (!fp_) return false;
+  // fputc fails on a stream opened for reading.
+  if (std::fputc(static_cast<unsigned char>(byte), fp_) == EOF) return false;
+  ++position_;
+  if (position_ > length_) length_ = position_;
+  return true;
+}
+
+Int64 PlainFile::Length() const { return length_; }
+
+Int64 PlainFile::Position() const { return position_; }
+
+}  // namespace host

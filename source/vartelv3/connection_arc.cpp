@@ -1,0 +1,219 @@
+#include "vartelv3/connection_arc.h"
+
+#include <cmath>
+
+#include "host/plugin.h"
+#include "vartelv3/city_objects.h"
+#include "vartelv3/geo_math.h"
+#include "vartelv3/ids.h"
+#include "vartelv3/main_dialog.h"
+
+using host::Vector;
+
+namespace {
+
+constexpr Int32 kArcRadius = 2001;
+constexpr Int32 kArcEndAngle = 2006;
+constexpr Int32 kCircleRadius = 2012;
+// The arc cosine of a full turn back, as the single-precision value of pi.
+constexpr Float kPiSingle = 3.1415927410125732;
+constexpr Float kHalfPi = 1.5707963267948966;
+
+Vector Unit(const Vector& v) {
+  const Float length = v.Length();
+  return length == 0.0 ? Vector() : v / length;
+}
+
+Float ArcCos(Float x) {
+  if (x >= 1.0) return 0.0;
+  if (x <= -1.0) return kPiSingle;
+  return std::acos(x);
+}
+
+// A solved parameter; a zero denominator gives no value rather than one that is not a number.
+struct Param {
+  bool found = false;
+  Float value = 0.0;
+};
+
+void Set(Param& p, Float numerator, Float denominator) {
+  const Float t = numerator / denominator;
+  if (std::isfinite(t)) p = {true, t};
+}
+
+}  // namespace
+
+Vector RaisedMidPoint(bool globe, Float globeRadius, Float midHeight, Float midLatitude, Float midLongitude,
+                      const Vector& a, const Vector& b) {
+  if (!globe) return {(a.x + b.x) / 2.0, midHeight, (a.z + b.z) / 2.0};
+  const Float r = globeRadius + midHeight;
+  const Float phi = midLatitude * kPi / 180.0;
+  const Float lambda = midLongitude * kPi / 180.0;
+  return {r * std::cos(phi) * std::cos(lambda), r * std::sin(phi), r * std::cos(phi) * std::sin(lambda)};
+}
+
+ArcGeometry SolveArc(const Vector& a, const Vector& m, const Vector& b) {
+  const Vector d1 = m - a;
+  const Vector d2 = b - m;
+  const Vector u1 = Unit(d1);
+  const Vector u2 = Unit(d2);
+  const Vector n = Unit(host::Cross(d1, d2));
+  const Vector p1 = host::Cross(u1, n);
+  const Vector p2 = host::Cross(u2, n);
+  const Vector c1 = a + u1 * (d1.Length() / 2.0);
+  const Vector c2 = m + u2 * (d2.Length() / 2.0);
+
+  // Where the two perpendicular bisectors meet, solved on the x components, then the y.
+  Param t1, t2;
+  if (p1.x == 0.0) {
+    if (p2.x != 0.0) Set(t2, c1.x - c2.x, p2.x);
+  } else if (p2.x == 0.0) {
+    Set(t1, c2.x - c1.x, p1.x);
+  } else if (p1.y != 0.0) {
+    Set(t2, p1.x * (c2.y - c1.y) - p1.y * (c2.x - c1.x), p1.y * p2.x - p2.y * p1.x);
+  } else if (p1.z != 0.0) {
+    Set(t2, p1.x * (c2.z - c1.z) - p1.z * (c2.x - c1.x), p1.z * p2.x - p2.z * p1.x);
+  }
+  if (p1.y != 0.0) {
+    if (p2.y == 0.0) {
+      Set(t1, c2.y - c1.y, p1.y);
+    } else if (p1.z != 0.0) {
+      Set(t2, p1.y * (c2.z - c1.z) - p1.z * (c2.y - c1.y), p1.z * p2.y - p2.z * p1.y);
+    } else if (p2.z != 0.0) {
+      Set(t2, c1.z - c2.z, p2.z);
+    }
+  }
+
+  ArcGeometry arc;
+  Vector centre;
+  if (t2.found) {
+    centre = c2 + p2 * t2.value;
+    arc.hasCentre = true;
+  } else if (t1.found) {
+    centre = c1 + p1 * t1.value;
+    arc.hasCentre = true;
+  }
+
+  const Vector x = arc.hasCentre ? Unit(a - centre) : Vector();
+  arc.radius = arc.hasCentre ? (b - centre).Length() : 0.0;
+  arc.frame.off = centre;
+  arc.frame.v1 = x;
+  arc.frame.v2 = Unit(host::Cross(n, x));
+  arc.frame.v3 = -n;
+
+  const Vector ua = Unit(a - centre);
+  const Vector um = Unit(m - centre);
+  const Vector ub = Unit(b - centre);
+  const Float am = ArcCos(host::Dot(ua, um));
+  const Float mb = ArcCos(host::Dot(um, ub));
+  const Float ab = ArcCos(host::Dot(ua, ub));
+  Float end = am + mb;
+  if (end - ab > 0.01) {
+    if (ab + am - mb <= 0.01) {
+      end = am + kHalfPi - mb;
+    } else if (ab + mb - am <= 0.01) {
+      end = mb + kHalfPi - am;
+    }
+  }
+  arc.endAngle = end;
+  return arc;
+}
+
+void BuildLineArc(const String& fromCountry, const String& fromCity, const String& toCountry, const String& toCity,
+                  Float distance, Float midLatitude, Float midLongitude, Float globeRadius, Float midHeight,
+                  host::BaseObject* parent, bool globe, Int32 sweepMode, Float sweepRadius) {
+  host::Document* doc = host::GetActiveDocument();
+  const String startName = fromCountry + " - " + fromCity;
+  const String endName = toCountry + " - " + toCity;
+  // Both city objects must exist; without them there is nothing to join.
+  const host::BaseObject* start = doc->SearchObject(startName);
+  const host::BaseObject* finish = doc->SearchObject(endName);
+  if (!start || !finish) return;
+  const Vector a = start->GlobalMatrix().off;
+  const Vector b = finish->GlobalMatrix().off;
+  const Vector m = RaisedMidPoint(globe, globeRadius, midHeight, midLatitude, midLongitude, a, b);
+  const ArcGeometry geometry = SolveArc(a, m, b);
+  const String name = startName + " - " + endName + " - " + String::FromFloat(distance);
+
+  host::Layer* layer = GetOrCreateLayer(kConnectionLayerName);
+
+  host::BaseObject* sweep = nullptr;
+  host::BaseObject* circle = nullptr;
+  host::BaseObject* generator = nullptr;
+  if (sweepMode == IDC_SWEEP_STANDARD) {
+    sweep = host::BaseObject::Alloc(host::kTypeSweep);
+    if (!sweep) return;
+    sweep->SetName(name);
+    sweep->SetParameter(host::kParamLayer, host::Link{layer});
+    doc->InsertObject(sweep, nullptr, nullptr);
+    circle = host::BaseObject::Alloc(host::kTypeCircle);
+    if (!circle) return;
+    circle->SetParameter(kCircleRadius, sweepRadius);
+  } else if (sweepMode == IDC_SWEEP_VARTEL) {
+    // The generator comes from the host's own command run, as a user would add it.
+    if (!host::RunCommandById(ID_VARTELSWEEPOBJECT, 0)) return;
+    generator = doc->GetActiveObject();
+    if (!generator || generator->Type() != ID_VARTELSWEEPOBJECT) return;
+    generator->SetParameter(host::kParamLayer, host::Link{layer});
+  }
+
+  host::BaseObject* arc = host::BaseObject::Alloc(host::kTypeArc);
+  if (!arc) {
+    host::BaseObject::Free(circle);
+    return;
+  }
+  arc->SetMatrix(geometry.frame);
+  arc->SetParameter(kArcRadius, geometry.radius);
+  arc->SetParameter(kArcEndAngle, geometry.endAngle);
+  arc->SetParameter(host::kParamLayer, host::Link{layer});
+  arc->SetName(name);
+
+  if (sweep) {
+    doc->InsertObject(arc, sweep, nullptr);
+    doc->InsertObject(circle, sweep, nullptr);
+  } else if (generator) {
+    doc->InsertObject(arc, generator, nullptr);
+  } else {
+    doc->InsertObject(arc, parent, nullptr);
+  }
+  host::EventAdd();
+}
+
+bool MainDialog::DrawLine(String fromCountryName, CityEntry fromPlace, String toCountryName, CityEntry toPlace,
+                          host::BaseObject* parent, Int32 sweepMode) {
+  Int32 radius = 0;
+  Float userHeight = 0.0, cityRadius = 0.0, width = 0.0, height = 0.0, sweepRadius = 0.0;
+  bool globe = false;
+  GetInt32(IDC_GLOBE_RADIUS, &radius);
+  GetFloat(IDC_MID_POINT_HEIGHT, &userHeight);
+  GetFloat(IDC_CITY_SPHERE_RADIUS, &cityRadius);
+  GetBool(IDC_PROJECTION_GLOBE, &globe);
+  GetFloat(IDC_HORIZONTAL_WIDTH, &width);
+  GetFloat(IDC_VERTICAL_HEIGHT, &height);
+  const Float globeRadius = static_cast<Float>(radius);
+  const Float halfWidth = width * 0.5;
+  const Float halfHeight = height * 0.5;
+
+  CreateCityObject(fromCountryName, fromPlace, globeRadius, cityRadius, parent, globe, halfWidth, halfHeight);
+  CreateCityObject(toCountryName, toPlace, globeRadius, cityRadius, parent, globe, halfWidth, halfHeight);
+
+  const Float fromLatitude = DmsToDecimal(fromPlace.latitude);
+  const Float fromLongitude = DmsToDecimal(fromPlace.longitude);
+  const Float toLatitude = DmsToDecimal(toPlace.latitude);
+  const Float toLongitude = DmsToDecimal(toPlace.longitude);
+
+  FloatArray latitudes;
+  FloatArray longitudes;
+  const Float distance =
+      DistanceAndMidpoint(fromLongitude, fromLatitude, toLongitude, toLatitude, latitudes, longitudes);
+  // Without memory for the midpoint there is no arc to build.
+  if (latitudes.Count() == 3 && longitudes.Count() == 3) {
+    const Float midHeight = MidPointHeight(userHeight, distance);
+    GetFloat(IDC_SWEEP_RADIUS, &sweepRadius);
+    BuildLineArc(fromCountryName, fromPlace.name, toCountryName, toPlace.name, distance, latitudes[1],
+                 longitudes[1], globeRadius, midHeight, parent, globe, sweepMode, sweepRadius);
+  }
+  latitudes.Flush();
+  longitudes.Flush();
+  return true;
+}

@@ -1,0 +1,23 @@
+// The hooks through which the host starts, messages and ends the module.
+#include "host/kit.h"
+#include "host/resource.h"
+#include "vartel_sweepobject/vartel_sweep_object.h"
+#include "vartelv3/command.h"
+
+bool ModuleStart() {
+  if (!RegisterVartelCommand()) return false;
+  return RegisterVartelSweepObject();
+}
+
+bool ModuleMessage(host::Int32 id, void*) {
+  switch (id) {
+    case 0:
+      return true;
+    case 1:
+      return host::LoadResources(host::ModuleFolder() + host::Filename("res"));
+    default:
+      return false;
+  }
+}
+
+void ModuleEnd() {}

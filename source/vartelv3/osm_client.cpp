@@ -1,0 +1,221 @@
+// The search service client. The answer travels through a file in the host's writable
+// folder: the download writes it, the parse reads it back line by line.
+#include "vartelv3/osm_client.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "host/feedback.h"
+#include "host/filename.h"
+#include "host/memory.h"
+#include "host/plainfile.h"
+#include "vartelv3/text_lines.h"
+
+using host::Int32;
+using host::Int64;
+
+namespace {
+
+constexpr char kDefaultBaseAddress[] = "http://nominatim.openstreetmap.org";
+constexpr char kBaseAddressVariable[] = "VARTEL_SEARCH_URL";
+constexpr char kConnectTimeoutVariable[] = "VARTEL_SEARCH_CONNECT_TIMEOUT";
+constexpr char kStallTimeoutVariable[] = "VARTEL_SEARCH_STALL_TIMEOUT";
+constexpr long kDefaultTimeoutSeconds = 30;
+constexpr long kMaxRedirects = 5;
+// The public service refuses requests that do not say who sends them.
+constexpr char kUserAgent[] = "Vartel/3.0 (plug-in module)";
+constexpr char kWebProtocols[] = "http,https";
+
+bool CurlReady() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
+// The answer file; its folder is made on the way, and a failure shows when the file is used.
+host::Filename AnswerFile() {
+  const host::Filename folder = host::HostFolder(host::kFolderWritable) + host::Filename("vartelv3");
+  host::CreateFolder(folder);
+  return folder + host::Filename("vartelv3.tmp");
+}
+
+String BaseAddress() {
+  const char* configured = std::getenv(kBaseAddressVariable);
+  if (configured && *configured) return String::FromUtf8(configured);
+  return String(kDefaultBaseAddress);
+}
+
+// A whole number of seconds above 0 from the environment; anything else keeps the default.
+long SecondsFromEnvironment(const char* variable) {
+  const char* text = std::getenv(variable);
+  if (!text || !*text) return kDefaultTimeoutSeconds;
+  char* end = nullptr;
+  errno = 0;
+  const long seconds = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || seconds <= 0) return kDefaultTimeoutSeconds;
+  return seconds;
+}
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
+  return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
+}
+
+// One GET of address, its body written to out. True when the final status is below 400.
+bool Get(const std::string& address, std::FILE* out) {
+  CURL* curl = curl_easy_init();
+  if (!curl) return false;
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kWebProtocols);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // A silent server must not hold the host for ever; a slow but live one may take its time.
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, SecondsFromEnvironment(kConnectTimeoutVariable));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, SecondsFromEnvironment(kStallTimeoutVariable));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
+
+  const CURLcode result = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
+  return result == CURLE_OK && status > 0 && status < 400;
+}
+
+// Fetches address into a file beside answerPath and puts it in the answer's place only when
+// the request succeeded, so that a failed request leaves the previous answer as it was.
+bool DownloadInto(const std::string& address, const std::string& answerPath) {
+  if (!CurlReady()) return false;
+  std::string pattern = answerPath + ".XXXXXX";
+  std::vector<char> partPath(pattern.begin(), pattern.end());
+  partPath.push_back('\0');
+  const int fd = ::mkstemp(partPath.data());
+  if (fd < 0) return false;
+  ::fchmod(fd, 0644);  // as readable as a file the host writes
+  std::FILE* part = ::fdopen(fd, "wb");
+  if (!part) {
+    ::close(fd);
+    ::unlink(partPath.data());
+    return false;
+  }
+  bool ok = Get(address, part);
+  if (std::fclose(part) != 0) ok = false;
+  if (ok && std::rename(partPath.data(), answerPath.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(partPath.data());
+  return ok;
+}
+
+std::string PercentEncoded(const String& text) {
+  const std::string bytes = text.ToUtf8();
+  if (bytes.size() > static_cast<size_t>(INT_MAX) || !CurlReady()) return std::string();
+  char* escaped = curl_easy_escape(nullptr, bytes.data(), static_cast<int>(bytes.size()));
+  if (!escaped) return std::string();
+  std::string out(escaped);
+  curl_free(escaped);
+  return out;
+}
+
+// The characters [start, start + count) when the cut lies inside the text and its length is
+// not negative; otherwise the empty text. from and to are attribute positions, -1 when absent.
+String Cut(const String& text, Int32 from, Int32 to, Int32 skip, Int32 drop) {
+  if (from < 0 || to < 0) return String();
+  const Int64 start = Int64{from} + skip;
+  const Int64 count = Int64{to} - from - drop;
+  if (count < 0 || start + count > text.Length()) return String();
+  return text.Sub(static_cast<Int32>(start), static_cast<Int32>(count));
+}
+
+Int32 FindFrom(const String& text, const char* what, Int32 start) {
+  Int32 pos = -1;
+  text.Find(what, &pos, start);
+  return pos;
+}
+
+}  // namespace
+
+String BuildSearchQuery(const String& city, const String& country) {
+  const std::string cityPart = PercentEncoded(city);
+  const std::string countryPart = PercentEncoded(country);
+  // An empty result stands for a text that could not be encoded; the download refuses it.
+  if ((cityPart.empty() && !city.IsEmpty()) || (countryPart.empty() && !country.IsEmpty())) return String();
+  return String::FromUtf8("city=" + cityPart + "&country=" + countryPart);
+}
+
+std::string ToCkString(const String& text) {
+  const Int32 length = text.EncodedLength(host::Encoding::kUtf8);
+  if (length < 0 || length == INT_MAX) return std::string();
+  char* buffer = static_cast<char*>(host::Alloc(Int64{length} + 1));
+  if (!buffer) return std::string();
+  text.Encode(buffer, length + 1, host::Encoding::kUtf8);
+  std::string out(buffer, static_cast<size_t>(length));
+  host::Free(buffer);
+  return out;
+}
+
+bool DownloadOsmResult(const String& query, bool verbose) {
+  host::SetPointer(host::kPointerBusy);
+  const host::Filename answer = AnswerFile();
+  const String address = BaseAddress() + "/search?format=xml&" + query;
+  if (verbose) host::ConsoleLine("urlstring: " + address);
+
+  const std::string kitAddress = ToCkString(address);
+  const std::string kitPath = ToCkString(answer.ToString());
+  const bool stored = !query.IsEmpty() && !kitAddress.empty() && !kitPath.empty() && DownloadInto(kitAddress, kitPath);
+  if (stored) {
+    if (verbose) host::ConsoleLine("Download ok");
+    host::SetPointer(host::kPointerNormal);
+    return true;
+  }
+  if (verbose) host::ConsoleLine("Error download: ");
+  host::SetPointer(host::kPointerNormal);
+  host::MessageBox("Error downloading OSM result! \n(Internet Connection?)");
+  return false;
+}
+
+bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city) {
+  FlushCityEntries(results);
+  const host::Filename answer = AnswerFile();
+  host::PlainFile* file = host::PlainFile::Alloc();
+  if (!file) return false;
+  if (!OpenTextFile(file, answer, host::kFileRead, 0)) {
+    host::PlainFile::Free(file);
+    return false;
+  }
+  // The service writes every place record on the third line.
+  String text;
+  for (int line = 0; line < 3; ++line) text = ReadTextLine(file);
+  file->Close();
+  host::PlainFile::Free(file);
+
+  Int32 record = FindFrom(text, "<place", 0);
+  if (record < 0) {
+    host::MessageBox("Country - City not found: " + country + " - " + city);
+    return false;
+  }
+  while (record >= 0) {
+    const Int32 d = FindFrom(text, "display_name=", record);
+    const Int32 c = FindFrom(text, "class=", record);
+    const Int32 a = FindFrom(text, "lat=", record);
+    const Int32 o = FindFrom(text, "lon=", record);
+    OsmPlace place;
+    place.displayName = Cut(text, d, c, 14, 16);
+    place.longitude = Cut(text, o, d, 5, 7);
+    place.latitude = Cut(text, a, o, 5, 7);
+    AppendCityEntry(results, place);
+    // Without a class attribute there is no known end of this record: stop rather than
+    // search from the start again.
+    const Int32 next = c < 0 ? -1 : FindFrom(text, "<place", c);
+    record = next > record ? next : -1;
+  }
+  return true;
+}

@@ -1,0 +1,24 @@
+// The client of the OpenStreetMap search service: one request into the answer file, and the
+// answer file read back as places.
+#pragma once
+#include <string>
+
+#include "host/string.h"
+#include "vartelv3/growable_array.h"
+
+using host::String;
+
+// "city=" + city + "&country=" + country, both texts percent-encoded as UTF-8 so that no
+// typed character can change the request.
+String BuildSearchQuery(const String& city, const String& country);
+
+// Sends the search request for the query and stores the answer in the answer file. False,
+// after telling the user, when no answer was stored; the previous answer then stays.
+bool DownloadOsmResult(const String& query, bool verbose);
+
+// Empties results and fills them from the answer file; true when it held a place record.
+// country and city only name the search in the not-found message.
+bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city);
+
+// The text as UTF-8 for the HTTP client; empty when there is no memory for it.
+std::string ToCkString(const String& text);

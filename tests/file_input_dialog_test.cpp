@@ -1,0 +1,169 @@
+// The choice dialog of the batch run: what it shows and which place it hands back, however
+// it is closed.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/module_fixture.h"
+#include "vartelv3/file_input_dialog.h"
+#include "vartelv3/ids.h"
+
+namespace {
+
+using host::GeDialog;
+using host::String;
+
+const OsmPlace kPlaces[] = {
+    {"Paris, Ile-de-France, France", "2.3514992", "48.8566101"},
+    {"Paris, Lamar County, Texas, United States", "-95.555513", "33.6617962"},
+    {"Paris, Henry County, Tennessee, United States", "-88.3267092", "36.3020023"},
+};
+
+class FileInputDialogTest : public vtest::ModuleTest {
+ protected:
+  // Opens the dialog modally as the batch run does; `user` acts while it is open.
+  void OpenWithThreePlaces(const std::function<void(GeDialog&)>& user) {
+    for (const OsmPlace& p : kPlaces) ASSERT_NE(dialog.results.Append(p), nullptr);
+    dialog.city = "Paris";
+    dialog.country = "France";
+    host::dialogs::SetModalHandler([&](GeDialog& d) {
+      ++opened;
+      user(d);
+    });
+    ASSERT_TRUE(dialog.Open(host::kDialogModal, DLG_OSM_FILE_INPUT, 200, 200, 400, 200, 0));
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(dialog.IsOpen());
+  }
+
+  MyDialogOSMFileInput dialog;
+  int opened = 0;
+};
+
+std::string Text(const GeDialog& d, host::Int32 id) {
+  String s;
+  EXPECT_TRUE(d.GetString(id, &s));
+  return s.ToUtf8();
+}
+
+TEST_F(FileInputDialogTest, ShowsTheSearchedPlaceAndListsThePlacesWithTheFirstSelected) {
+  OpenWithThreePlaces([](GeDialog& d) {
+    EXPECT_EQ(d.Title().ToUtf8(), "File Input OSM Search");
+    EXPECT_EQ(Text(d, IDC_OSM_CITY), "Paris");
+    EXPECT_EQ(Text(d, IDC_OSM_COUNTRY), "France");
+    const host::GadgetState* list = d.Gadget(IDC_OSM_RESULTS);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entries.size(), 3u);
+    for (host::Int32 i = 0; i < 3; ++i) {
+      EXPECT_EQ(list->entries[i].id, IDC_OSM_RESULT_FIRST + i);
+      EXPECT_EQ(list->entries[i].text, kPlaces[i].displayName);
+    }
+    host::Int32 selected = 0;
+    EXPECT_TRUE(d.GetInt32(IDC_OSM_RESULTS, &selected));
+    EXPECT_EQ(selected, IDC_OSM_RESULT_FIRST);
+    d.UserPress(IDC_OSM_OK);
+  });
+}
+
+// What the user does in the open dialog, and the place it hands back.
+struct ChoiceCase {
+  const char* name;
+  host::Int32 pick;  // 0: no pick
+  bool pressOk;      // else the close box
+  host::Int32 chosen;
+};
+
+class ChoiceTest : public FileInputDialogTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChoiceTest, HandsBackTheSelectedPlace) {
+  const ChoiceCase& c = GetParam();
+  OpenWithThreePlaces([&](GeDialog& d) {
+    if (c.pick != 0) ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, c.pick));
+    // Picking in the list alone changes nothing yet.
+    EXPECT_TRUE(d.UserPress(IDC_OSM_RESULTS));
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_EQ(dialog.chosenIndex, 0);
+    EXPECT_TRUE(dialog.chosenLatitude.IsEmpty());
+    if (c.pressOk) {
+      EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+      EXPECT_FALSE(d.IsOpen());
+    } else {
+      EXPECT_TRUE(d.UserClose());
+    }
+  });
+  EXPECT_EQ(dialog.chosenIndex, c.chosen);
+  EXPECT_EQ(dialog.chosenName, kPlaces[c.chosen].displayName);
+  EXPECT_EQ(dialog.chosenLongitude, kPlaces[c.chosen].longitude);
+  EXPECT_EQ(dialog.chosenLatitude, kPlaces[c.chosen].latitude);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, ChoiceTest,
+                         ::testing::Values(ChoiceCase{"OkWithoutPick", 0, true, 0},
+                                           ChoiceCase{"OkAfterPickingTheThird", 212007, true, 2},
+                                           ChoiceCase{"CloseBoxAfterPickingTheSecond", 212006, false, 1},
+                                           ChoiceCase{"CloseBoxWithoutPick", 0, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileInputDialogTest, ASelectionOutsideTheResultsKeepsTheChosenTexts) {
+  OpenWithThreePlaces([&](GeDialog& d) {
+    // An entry that names no place: the index says so, the texts stay as they were.
+    d.AddEntry(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST + 7, "stray");
+    ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST + 7));
+    d.UserPress(IDC_OSM_OK);
+  });
+  EXPECT_EQ(dialog.chosenIndex, 7);
+  EXPECT_TRUE(dialog.chosenName.IsEmpty());
+  EXPECT_TRUE(dialog.chosenLongitude.IsEmpty());
+  EXPECT_TRUE(dialog.chosenLatitude.IsEmpty());
+}
+
+TEST_F(FileInputDialogTest, EveryMessageGetsTheDefaultAnswer) {
+  host::Container message(host::FourCC("abcd"));
+  host::Container result;
+  EXPECT_TRUE(dialog.HandleMessage(message, result));
+  EXPECT_TRUE(dialog.HandleCommand(IDC_OSM_CITY, host::Container(IDC_OSM_CITY)));
+}
+
+// The gadgets in layout order: kind, ID, text, flags and the further values.
+void Flatten(const host::LayoutNode& node, std::vector<std::string>* out) {
+  for (const host::LayoutNode& c : node.children) {
+    std::string line = std::string(host::GadgetKindName(c.kind)) + " " + std::to_string(c.id) + " '" +
+                       c.text.ToUtf8() + "' " + std::to_string(c.flags);
+    if (c.kind == host::GadgetKind::kGroup) {
+      line += " " + std::to_string(c.columns) + "x" + std::to_string(c.rows) + " " + std::to_string(c.groupFlags);
+    } else {
+      line += " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+    }
+    out->push_back(line);
+    Flatten(c, out);
+  }
+}
+
+TEST_F(FileInputDialogTest, BuildsItsGadgetsInOrder) {
+  ASSERT_TRUE(dialog.Open(host::kDialogNonModal, DLG_OSM_FILE_INPUT, 200, 200, 400, 200, 0));
+  std::vector<std::string> gadgets;
+  Flatten(dialog.Layout(), &gadgets);
+  const std::string group = host::GadgetKindName(host::GadgetKind::kGroup);
+  const std::string text = host::GadgetKindName(host::GadgetKind::kStatic);
+  const std::string separator = host::GadgetKindName(host::GadgetKind::kSeparator);
+  const std::string combo = host::GadgetKindName(host::GadgetKind::kCombo);
+  const std::string button = host::GadgetKindName(host::GadgetKind::kButton);
+  const std::vector<std::string> expected = {
+      group + " 1011 'xxx' 56 2x0 0",
+      text + " 1003 'City' 8 100x0",
+      text + " 211001 'City' 56 100x0",
+      text + " 1004 'Country' 8 100x0",
+      text + " 211003 'Country' 56 100x0",
+      group + " 1001 'Seperator' 56 1x0 0",
+      separator + " 0 '' 56 80x0",
+      group + " 1021 'ComboBox' 56 2x4 0",
+      text + " 1018 'Results' 24 100x0",
+      combo + " 212004 '' 56 0x0",
+      group + " 1001 'Seperator' 56 1x0 0",
+      separator + " 0 '' 56 80x0",
+      text + " 1041 '' 24 0x0",
+      button + " 211005 'OK' 3 200x40",
+  };
+  EXPECT_EQ(gadgets, expected);
+}
+
+}  // namespace

@@ -1,0 +1,379 @@
+// The search client against a local fixture server: the request it sends, the answer file it
+// leaves, and the places it reads back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "host/faults.h"
+#include "host/feedback.h"
+#include "host/filename.h"
+#include "support/fixture_http_server.h"
+#include "support/module_fixture.h"
+#include "support/osm_answer.h"
+#include "vartelv3/osm_client.h"
+
+namespace fs = std::filesystem;
+using host::String;
+using vtest::FixturePlace;
+using vtest::FixtureRoute;
+
+namespace {
+
+const char kDownloadError[] = "Error downloading OSM result! \n(Internet Connection?)";
+const char kNotFound[] = "Country - City not found: France - Paris";
+
+const std::vector<FixturePlace> kParisPlaces = {
+    {"48.8566", "2.3522", "Paris, \xC3\x8Ele-de-France, France"},
+    {"33.6617962", "-95.555513", "Paris, Lamar County, Texas, United States"},
+    {"-21.4", "-47.6", "Paris, S\xC3\xA3o Paulo, Brasil"},
+};
+
+struct PlaceTexts {
+  std::string displayName, longitude, latitude;
+  bool operator==(const PlaceTexts& o) const {
+    return displayName == o.displayName && longitude == o.longitude && latitude == o.latitude;
+  }
+};
+
+void PrintTo(const PlaceTexts& p, std::ostream* os) {
+  *os << "{" << p.displayName << " | " << p.longitude << " | " << p.latitude << "}";
+}
+
+// The places as bytes, one byte per character as the answer file was read.
+std::vector<PlaceTexts> Texts(const OsmPlaceArray& results) {
+  std::vector<PlaceTexts> out;
+  for (Int64 i = 0; i < results.Count(); ++i) {
+    out.push_back({results[i].displayName.ToLatin1(), results[i].longitude.ToLatin1(), results[i].latitude.ToLatin1()});
+  }
+  return out;
+}
+
+std::vector<PlaceTexts> Expected(const std::vector<FixturePlace>& places) {
+  std::vector<PlaceTexts> out;
+  for (const FixturePlace& p : places) out.push_back({p.displayName, p.longitude, p.latitude});
+  return out;
+}
+
+class OsmClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::faults::Reset();
+    tempDir = vtest::MakeTempDir();
+    host::SetWritableFolder(tempDir);
+    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+    // Short enough for the silent server, long enough for the loopback.
+    ::setenv("VARTEL_SEARCH_CONNECT_TIMEOUT", "2", 1);
+    ::setenv("VARTEL_SEARCH_STALL_TIMEOUT", "1", 1);
+    host::ClearEvents();
+  }
+
+  void TearDown() override {
+    ::unsetenv("VARTEL_SEARCH_URL");
+    ::unsetenv("VARTEL_SEARCH_CONNECT_TIMEOUT");
+    ::unsetenv("VARTEL_SEARCH_STALL_TIMEOUT");
+    host::faults::Reset();
+    host::ClearEvents();
+    std::error_code ec;
+    fs::remove_all(tempDir, ec);
+  }
+
+  std::string AnswerFolder() const { return tempDir + "/vartelv3"; }
+  std::string AnswerPath() const { return AnswerFolder() + "/vartelv3.tmp"; }
+  void WriteAnswer(const std::string& bytes) {
+    fs::create_directories(AnswerFolder());
+    vtest::WriteFile(AnswerPath(), bytes);
+  }
+  std::vector<std::string> FolderContents() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(AnswerFolder())) names.push_back(entry.path().filename().string());
+    return names;
+  }
+  std::string SearchAddress(const std::string& query) const {
+    return server.BaseUrl() + "/search?format=xml&" + query;
+  }
+
+  static std::vector<std::string> Strings(host::EventKind kind) {
+    std::vector<std::string> out;
+    for (const String& s : host::EventTexts(kind)) out.push_back(s.ToLatin1());
+    return out;
+  }
+  static std::vector<std::string> Console() { return Strings(host::EventKind::kConsole); }
+  static std::vector<std::string> Messages() { return Strings(host::EventKind::kMessage); }
+  static std::vector<host::Int32> Pointers() {
+    std::vector<host::Int32> codes;
+    for (const host::Event& e : host::Events()) {
+      if (e.kind == host::EventKind::kPointer) codes.push_back(e.code);
+    }
+    return codes;
+  }
+
+  vtest::FixtureHttpServer server;
+  std::string tempDir;
+};
+
+// ---- Reading the answer ----
+
+TEST_F(OsmClientTest, ThreePlacesOnTheThirdLineComeBackInAnswerOrder) {
+  WriteAnswer(vtest::SearchAnswer(kParisPlaces));
+  OsmPlaceArray results;
+  EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
+  EXPECT_EQ(Texts(results), Expected(kParisPlaces));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(OsmClientTest, AnswerWithoutRecordsOnItsThirdLineIsNotFound) {
+  const std::string records = vtest::PlaceRecord(kParisPlaces[0]) + vtest::PlaceRecord(kParisPlaces[1]);
+  const std::string decl = vtest::kAnswerDeclaration;
+  const std::string open = vtest::kAnswerListOpen;
+  const std::string close = vtest::kAnswerListClose;
+  const struct {
+    const char* name;
+    std::string answer;
+  } cases[] = {
+      {"records on line 1", records + "\n" + open + "\n\n" + close + "\n"},
+      {"records on line 2", decl + "\n" + open + records + "\n" + close + "\n"},
+      {"only two lines", decl + "\n" + open + "\n"},
+      {"one line without a line feed", decl + open + records},
+      {"no place", decl + "\n" + open + "\n" + close + "\n"},
+      {"empty file", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ClearEvents();
+    WriteAnswer(c.answer);
+    OsmPlaceArray results;
+    AppendCityEntry(results, OsmPlace{"stale", "1", "2"});
+    EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));
+    EXPECT_EQ(results.Count(), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kNotFound});
+  }
+}
+
+TEST_F(OsmClientTest, DisplayNamesComeBackByteForByte) {
+  const std::vector<FixturePlace> places = {
+      {"48.8566", "2.3522", "Paris, \xC3\x8Ele-de-France, France m\xE9tropolitaine"},
+      {"48.85", "2.33", "Caf\xC3\xA9 Rouge &amp; Noir, 12, Rue de l&apos;Ancienne, 75006 Paris"},
+  };
+  WriteAnswer(vtest::SearchAnswer(places));
+  OsmPlaceArray results;
+  ASSERT_TRUE(ParseOsmResult(results, "France", "Paris"));
+  ASSERT_EQ(results.Count(), 2);
+  EXPECT_EQ(Texts(results), Expected(places));
+  // One character per byte: the two bytes of "Î" stay two characters.
+  EXPECT_EQ(results[0].displayName.Length(), static_cast<host::Int32>(places[0].displayName.size()));
+  EXPECT_EQ(results[0].displayName.At(7), 0xC3);
+}
+
+TEST_F(OsmClientTest, OddRecordsGiveEmptyValuesAndNeverHang) {
+  const struct {
+    const char* name;
+    std::string records;
+    std::vector<PlaceTexts> expected;
+  } cases[] = {
+      {"double quotes", "<place lat=\"1.5\" lon=\"2.5\" display_name=\"A, B\" class=\"place\"/>", {{"A, B", "2.5", "1.5"}}},
+      {"no class attribute", "<place lat='1' lon='2' display_name='A'/>", {{"", "2", "1"}}},
+      {"a record without class reaches into the next",
+       "<place lat='1' lon='2' display_name='A' class='c'/><place lat='3' lon='4' display_name='B'/>"
+       "<place lat='5' lon='6' display_name='C' class='c'/>",
+       {{"A", "2", "1"}, {"B'/><place lat='5' lon='6' display_name='C", "4", "3"}}},
+      {"no lat attribute", "<place lon='2' display_name='A' class='c'/>", {{"A", "2", ""}}},
+      {"attributes out of order", "<place display_name='A' class='c' lat='1' lon='2'/>", {{"A", "", "1"}}},
+      {"line ends inside the record", "<place lat='48.8566' lon=", {{"", "", "48.8566"}}},
+      {"empty values", "<place lat='' lon='' display_name='' class=''/>", {{"", "", ""}}},
+      {"bare record", "<place", {{"", "", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAnswer(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" + c.records + "\n");
+    OsmPlaceArray results;
+    EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
+    EXPECT_EQ(Texts(results), c.expected);
+  }
+}
+
+TEST_F(OsmClientTest, NoAnswerFileAnswersFalseWithoutAMessage) {
+  OsmPlaceArray results;
+  AppendCityEntry(results, OsmPlace{"stale", "1", "2"});
+  EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));
+  EXPECT_EQ(results.Count(), 0);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(fs::is_directory(AnswerFolder()));  // made on the way, as for a download
+}
+
+TEST_F(OsmClientTest, HostFailuresWhileReading) {
+  WriteAnswer(vtest::SearchAnswer(kParisPlaces));
+  OsmPlaceArray results;
+
+  host::faults::FailAll(host::AllocKind::kPlainFile);
+  EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));
+  EXPECT_TRUE(Messages().empty());
+  host::faults::Reset();
+
+  // The third allocation from here is the first place's storage (after the file object and
+  // its block): that place is left out, the later ones still come.
+  host::faults::FailNth(3);
+  EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
+  host::faults::Reset();
+  EXPECT_EQ(Texts(results), Expected({kParisPlaces[1], kParisPlaces[2]}));
+}
+
+// ---- The request ----
+
+TEST_F(OsmClientTest, QueryTextsArePercentEncoded) {
+  const struct {
+    String city, country;
+    const char* query;
+  } cases[] = {
+      {"New York", "United States", "city=New%20York&country=United%20States"},
+      {"A&country=X", "France", "city=A%26country%3DX&country=France"},
+      {String::FromUtf8("Z\xC3\xBCrich"), "Schweiz", "city=Z%C3%BCrich&country=Schweiz"},
+      {"az-AZ_09.~", "#?=/+%", "city=az-AZ_09.~&country=%23%3F%3D%2F%2B%25"},
+      {"line\nfeed\r", "", "city=line%0Afeed%0D&country="},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BuildSearchQuery(c.city, c.country).ToUtf8(), c.query);
+  }
+}
+
+TEST_F(OsmClientTest, ToCkStringGivesUtf8AndNothingWithoutMemory) {
+  EXPECT_EQ(ToCkString(String::FromUtf8("Z\xC3\xBCrich")), "Z\xC3\xBCrich");
+  EXPECT_EQ(ToCkString(String("S\xE3o")), "S\xC3\xA3o");  // one Latin-1 character, two UTF-8 bytes
+  EXPECT_EQ(ToCkString(String()), "");
+  const host::Int64 blocks = host::LiveBlocks();
+  host::faults::FailNth(1);
+  EXPECT_EQ(ToCkString("Paris"), "");
+  EXPECT_EQ(host::LiveBlocks(), blocks);
+}
+
+TEST_F(OsmClientTest, DownloadStoresTheAnswerAndSaysSoWhenVerbose) {
+  const std::string answer = vtest::SearchAnswer(kParisPlaces);
+  server.Serve("/search", {200, answer, {}, false});
+  for (bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose ? "verbose" : "quiet");
+    host::ClearEvents();
+    WriteAnswer("old answer\n");
+    EXPECT_TRUE(DownloadOsmResult(BuildSearchQuery("Paris", "France"), verbose));
+    EXPECT_EQ(vtest::ReadFile(AnswerPath()), answer);
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"vartelv3.tmp"});
+    const std::vector<std::string> lines = {"urlstring: " + SearchAddress("city=Paris&country=France"), "Download ok"};
+    EXPECT_EQ(Console(), verbose ? lines : std::vector<std::string>{});
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Pointers(), (std::vector<host::Int32>{host::kPointerBusy, host::kPointerNormal}));
+  }
+  const std::vector<vtest::FixtureRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].line, "GET /search?format=xml&city=Paris&country=France HTTP/1.1");
+  EXPECT_EQ(requests[0].headers.at("user-agent"), "Vartel/3.0 (plug-in module)");
+}
+
+TEST_F(OsmClientTest, DownloadedAnswerParses) {
+  server.Serve("/search", {200, vtest::SearchAnswer(kParisPlaces), {}, false});
+  ASSERT_TRUE(DownloadOsmResult(BuildSearchQuery("Paris", "France"), false));
+  OsmPlaceArray results;
+  EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
+  EXPECT_EQ(Texts(results), Expected(kParisPlaces));
+}
+
+TEST_F(OsmClientTest, RedirectToAnotherPathIsFollowed) {
+  const std::string answer = vtest::SearchAnswer(kParisPlaces);
+  server.Serve("/search", {302, "", {{"Location", "/v2/search?format=xml&city=Paris"}}, false});
+  server.Serve("/v2/search", {200, answer, {}, false});
+  EXPECT_TRUE(DownloadOsmResult(BuildSearchQuery("Paris", "France"), false));
+  EXPECT_EQ(vtest::ReadFile(AnswerPath()), answer);
+  const std::vector<vtest::FixtureRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].target, "/v2/search?format=xml&city=Paris");
+}
+
+TEST_F(OsmClientTest, TypedTextsCannotChangeTheRequest) {
+  server.Serve("/search", {200, vtest::SearchAnswer(kParisPlaces), {}, false});
+  ASSERT_TRUE(DownloadOsmResult(BuildSearchQuery("New York", "United States"), true));
+  ASSERT_TRUE(DownloadOsmResult(BuildSearchQuery("A&country=X#frag", "France"), false));
+
+  const std::vector<vtest::FixtureRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].query, "format=xml&city=New%20York&country=United%20States");
+  EXPECT_EQ(Console().at(0), "urlstring: " + SearchAddress("city=New%20York&country=United%20States"));
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"format", "xml"}, {"city", "A%26country%3DX%23frag"}, {"country", "France"}};
+  EXPECT_EQ(vtest::QueryPairs(requests[1].query), expected);
+  EXPECT_EQ(vtest::PercentDecoded(expected[1].second), "A&country=X#frag");
+}
+
+TEST_F(OsmClientTest, NothingIsRequestedWithoutMemoryForTheAddress) {
+  server.Serve("/search", {200, vtest::SearchAnswer(kParisPlaces), {}, false});
+  WriteAnswer("old answer\n");
+  host::faults::FailAll(host::AllocKind::kBlock);
+  EXPECT_FALSE(DownloadOsmResult(BuildSearchQuery("Paris", "France"), false));
+  host::faults::Reset();
+  EXPECT_EQ(Messages(), std::vector<std::string>{kDownloadError});
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(vtest::ReadFile(AnswerPath()), "old answer\n");
+  EXPECT_EQ(host::CurrentPointer(), host::kPointerNormal);
+}
+
+// ---- Failed downloads: (failure, verbose) ----
+
+enum class Failure { kNotFound404, kServerError500, kRefused, kSilent, kRedirectToFile };
+
+class OsmDownloadFailureTest : public OsmClientTest,
+                               public ::testing::WithParamInterface<std::tuple<Failure, bool>> {};
+
+TEST_P(OsmDownloadFailureTest, LeavesTheOldAnswerAndTellsTheUser) {
+  const auto [failure, verbose] = GetParam();
+  vtest::RefusingPort refusing;
+  std::string base = server.BaseUrl();
+  switch (failure) {
+    case Failure::kNotFound404:
+      server.Serve("/search", {404, "<html>no such page</html>", {}, false});
+      break;
+    case Failure::kServerError500:
+      server.Serve("/search", {500, "<html>overloaded</html>", {}, false});
+      break;
+    case Failure::kRefused:
+      base = refusing.BaseUrl();
+      break;
+    case Failure::kSilent:
+      server.Serve("/search", {200, "", {}, true});
+      break;
+    case Failure::kRedirectToFile:
+      vtest::WriteFile(tempDir + "/secret", "not for the request");
+      server.Serve("/search", {302, "", {{"Location", "file://" + tempDir + "/secret"}}, false});
+      break;
+  }
+  ::setenv("VARTEL_SEARCH_URL", base.c_str(), 1);
+  WriteAnswer("old answer\n");
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(DownloadOsmResult(BuildSearchQuery("Paris", "France"), verbose));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+  EXPECT_EQ(vtest::ReadFile(AnswerPath()), "old answer\n");
+  EXPECT_EQ(FolderContents(), std::vector<std::string>{"vartelv3.tmp"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{kDownloadError});
+  const std::vector<std::string> lines = {"urlstring: " + base + "/search?format=xml&city=Paris&country=France",
+                                          "Error download: "};
+  EXPECT_EQ(Console(), verbose ? lines : std::vector<std::string>{});
+  EXPECT_EQ(Pointers(), (std::vector<host::Int32>{host::kPointerBusy, host::kPointerNormal}));
+  EXPECT_EQ(host::CurrentPointer(), host::kPointerNormal);
+}
+
+std::string FailureName(const ::testing::TestParamInfo<std::tuple<Failure, bool>>& info) {
+  static const char* const names[] = {"Http404", "Http500", "Refused", "Silent", "RedirectToFile"};
+  return std::string(names[static_cast<int>(std::get<0>(info.param))]) + (std::get<1>(info.param) ? "Verbose" : "Quiet");
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, OsmDownloadFailureTest,
+                         ::testing::Combine(::testing::Values(Failure::kNotFound404, Failure::kServerError500,
+                                                              Failure::kRefused, Failure::kSilent,
+                                                              Failure::kRedirectToFile),
+                                            ::testing::Bool()),
+                         FailureName);
+
+}  // namespace

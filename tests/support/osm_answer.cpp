@@ -1,0 +1,25 @@
+#include "support/osm_answer.h"
+
+namespace vtest {
+
+const char kAnswerDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+const char kAnswerListOpen[] =
+    "<searchresults timestamp='Mon, 03 Jun 24 10:12:44 +0000' attribution='Data \xC2\xA9 OpenStreetMap "
+    "contributors, ODbL 1.0. http://osm.org/copyright' querystring='Paris, France' "
+    "exclude_place_ids='88066702' more_url='https://nominatim.openstreetmap.org/search/'>";
+const char kAnswerListClose[] = "</searchresults>";
+
+std::string PlaceRecord(const FixturePlace& place) {
+  return "<place place_id='88066702' osm_type='relation' osm_id='7444' place_rank='12' address_rank='12' "
+         "boundingbox=\"48.8155755,48.902156,2.224122,2.4697602\" lat='" +
+         place.latitude + "' lon='" + place.longitude + "' display_name='" + place.displayName +
+         "' class='boundary' type='administrative' importance='0.9'/>";
+}
+
+std::string SearchAnswer(const std::vector<FixturePlace>& places) {
+  std::string records;
+  for (const FixturePlace& place : places) records += PlaceRecord(place);
+  return std::string(kAnswerDeclaration) + "\n" + kAnswerListOpen + "\n" + records + "\n" + kAnswerListClose + "\n";
+}
+
+}  // namespace vtest
