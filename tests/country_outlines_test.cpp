@@ -102,7 +102,10 @@ bool WriteOutlineFile(const std::string& path, const std::vector<OutlineRecord>&
 // The module runs from a folder of its own, whose res/VARTEL_init.out each test writes.
 class CountryOutlinesTest : public vtest::ModuleTest {
  protected:
-  CountryOutlinesTest() : moduleDir_(vtest::MakeTempDir()) { vtest::CopyResources(moduleDir_); }
+  CountryOutlinesTest() : moduleDir_(vtest::MakeTempDir()) {
+    vtest::CopyResources(moduleDir_);
+    fs::remove(OutlinePath());  // each test writes its own, or tests without one
+  }
   ~CountryOutlinesTest() override {
     std::error_code ec;
     fs::remove_all(moduleDir_, ec);

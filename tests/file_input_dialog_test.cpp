@@ -77,7 +77,9 @@ class ChoiceTest : public FileInputDialogTest, public ::testing::WithParamInterf
 TEST_P(ChoiceTest, HandsBackTheSelectedPlace) {
   const ChoiceCase& c = GetParam();
   OpenWithThreePlaces([&](GeDialog& d) {
-    if (c.pick != 0) ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, c.pick));
+    if (c.pick != 0) {
+      ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, c.pick));
+    }
     // Picking in the list alone changes nothing yet.
     EXPECT_TRUE(d.UserPress(IDC_OSM_RESULTS));
     EXPECT_TRUE(d.IsOpen());
@@ -101,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Closings, ChoiceTest,
                                            ChoiceCase{"OkAfterPickingTheThird", 212007, true, 2},
                                            ChoiceCase{"CloseBoxAfterPickingTheSecond", 212006, false, 1},
                                            ChoiceCase{"CloseBoxWithoutPick", 0, false, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ChoiceCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(FileInputDialogTest, ASelectionOutsideTheResultsKeepsTheChosenTexts) {
   OpenWithThreePlaces([&](GeDialog& d) {

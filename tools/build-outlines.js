@@ -21,16 +21,82 @@ function clamp(v, limit) {
   return Math.max(-limit, Math.min(limit, v));
 }
 
-// One ring to one closed segment: no repeated closing point, no repeated points.
-function ringToSegment(ring) {
+const wrap = (d) => (d > 180 ? d - 360 : d <= -180 ? d + 360 : d);
+const samePoint = (a, b) => a[0] === b[0] && a[1] === b[1];
+
+// Keeps the part of a ring with lo <= longitude <= hi (Sutherland-Hodgman,
+// one edge at a time).
+function clipRing(pts, lo, hi) {
+  const clipEdge = (input, inside, cut) => {
+    const outPts = [];
+    for (let i = 0; i < input.length; i++) {
+      const a = input[(i + input.length - 1) % input.length];
+      const b = input[i];
+      if (inside(b)) {
+        if (!inside(a)) outPts.push(cut(a, b));
+        outPts.push(b);
+      } else if (inside(a)) {
+        outPts.push(cut(a, b));
+      }
+    }
+    return outPts;
+  };
+  const cutAt = (x) => (a, b) => [x, a[1] + (b[1] - a[1]) * (x - a[0]) / (b[0] - a[0])];
+  let r = clipEdge(pts, (p) => p[0] >= lo, cutAt(lo));
+  r = clipEdge(r, (p) => p[0] <= hi, cutAt(hi));
+  return r;
+}
+
+function area(pts) {
+  let a = 0;
+  for (let i = 0; i < pts.length; i++) {
+    const p = pts[i];
+    const q = pts[(i + 1) % pts.length];
+    a += p[0] * q[1] - q[0] * p[1];
+  }
+  return a / 2;
+}
+
+// The TopoJSON rings are spherical: a few cross the date line (Wrangel Island,
+// Fiji) or run around a pole (Antarctica). In the flat frame those would draw
+// lines across the whole map, so rings are unwrapped, closed through the pole
+// where they circle it, and cut at +-180 degrees. Returns [lon, lat] rings.
+function flattenRing(ring) {
+  const pts = ring.map(([lon, lat]) => [clamp(lon, 180), clamp(lat, 90)]);
+  if (pts.length > 1 && samePoint(pts[0], pts[pts.length - 1])) pts.pop();
+  if (pts.length < 3) return [];
+  const u = [pts[0].slice()];
+  for (let i = 1; i < pts.length; i++) {
+    u.push([u[i - 1][0] + wrap(pts[i][0] - pts[i - 1][0]), pts[i][1]]);
+  }
+  const turn = u[u.length - 1][0] + wrap(pts[0][0] - pts[pts.length - 1][0]) - u[0][0];
+  if (Math.abs(turn) > 180) {
+    const pole = pts.reduce((s, p) => s + p[1], 0) < 0 ? -90 : 90;
+    // A ring hugging the pole only marks the spherical cap; flat, it is empty.
+    if (pts.every((p) => Math.abs(p[1] - pole) < 0.01)) return [];
+    u.push([u[0][0] + turn, u[0][1]], [u[0][0] + turn, pole], [u[0][0], pole]);
+  }
+  const lons = u.map((p) => p[0]);
+  const min = Math.min(...lons);
+  const max = Math.max(...lons);
+  if (min >= -180 && max <= 180) return [u];
+  const pieces = [];
+  for (let k = Math.floor((min + 180) / 360); k <= Math.ceil((max - 180) / 360); k++) {
+    const piece = clipRing(u, -180 + 360 * k, 180 + 360 * k).map(([lon, lat]) => [lon - 360 * k, lat]);
+    if (piece.length >= 3 && Math.abs(area(piece)) > 1e-9) pieces.push(piece);
+  }
+  return pieces;
+}
+
+// One flat ring to one closed segment in frame units: no repeated closing
+// point, no repeated points.
+function toSegment(ring) {
   const pts = [];
   for (const [lon, lat] of ring) {
-    const x = clamp(lon, 180) / 180 * 100;
-    const y = clamp(lat, 90) / 90 * 50;
-    const last = pts[pts.length - 1];
-    if (!last || last[0] !== x || last[1] !== y) pts.push([x, y]);
+    const p = [clamp(lon, 180) / 180 * 100, clamp(lat, 90) / 90 * 50];
+    if (!pts.length || !samePoint(pts[pts.length - 1], p)) pts.push(p);
   }
-  while (pts.length > 1 && pts[0][0] === pts[pts.length - 1][0] && pts[0][1] === pts[pts.length - 1][1]) pts.pop();
+  while (pts.length > 1 && samePoint(pts[0], pts[pts.length - 1])) pts.pop();
   return pts.length >= 3 ? pts : null;
 }
 
@@ -54,8 +120,10 @@ for (const f of feature(topology, topology.objects.countries).features) {
   const rec = records.get(country.cca3);
   for (const polygon of polygonsOf(f.geometry)) {
     for (const ring of polygon) {
-      const seg = ringToSegment(ring);
-      if (seg) rec.segments.push(seg);
+      for (const flat of flattenRing(ring)) {
+        const seg = toSegment(flat);
+        if (seg) rec.segments.push(seg);
+      }
     }
   }
 }

@@ -1,7 +1,7 @@
 'use strict';
 // Checks build/outlines.json before make_outlines writes it out: names in the
 // "FR|FRA|FRANCE|" form, unique codes, closed rings without repeated closing
-// point, every point inside the 200 x 100 frame.
+// point, every point inside the 200 x 100 frame, no edge wrapping round it.
 // Usage: node check-outlines.js [path]
 const fs = require('fs');
 const path = require('path');
@@ -29,10 +29,15 @@ for (const r of records) {
     assert(s.length >= 3, `${n}: segment of ${s.length} points`);
     const [a, b] = [s[0], s[s.length - 1]];
     assert(a[0] !== b[0] || a[1] !== b[1], `${n}: closing point repeated`);
-    for (const [x, y] of s) {
+    s.forEach(([x, y], i) => {
       assert(Number.isFinite(x) && Number.isFinite(y), `${n}: bad number`);
       assert(Math.abs(x) <= 100 && Math.abs(y) <= 50, `${n}: point ${x},${y} outside frame`);
-    }
+      // An edge across half the map is a ring that wraps round the date line;
+      // only the closing edge along a pole may run that far.
+      const [px, py] = s[(i + s.length - 1) % s.length];
+      const onPole = Math.abs(y) === 50 && py === y;
+      assert(onPole || Math.abs(x - px) <= 100, `${n}: edge across the date line`);
+    });
     points += s.length;
     segments++;
   }

@@ -1,11 +1,10 @@
 // Reading a saved document back from JSON. Every value is checked for its place in the
 // form before it is used, so a wrong file ends in a message naming the place, not a crash.
 #include <climits>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "document_json.h"
+#include "file_text.h"
 #include "host/layer.h"
 #include "host/material.h"
 #include "host/object.h"
@@ -405,19 +404,18 @@ bool LoadDocumentFromJson(host::Document* doc, const Json& json, std::string* er
 }
 
 bool LoadDocument(host::Document* doc, const std::string& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    *error = "cannot read document " + file;
+  std::string text, reason;
+  if (!ReadWholeFile(file, &text, &reason)) {
+    *error = "cannot read document " + file + ": " + reason;
     return false;
   }
   Json json;
   try {
-    json = Json::parse(in);
+    json = Json::parse(text);
   } catch (const Json::exception& e) {
     *error = "document " + file + " is not valid JSON: " + e.what();
     return false;
   }
-  std::string reason;
   if (!LoadDocumentFromJson(doc, json, &reason)) {
     *error = "document " + file + " is not a saved Vartel document: " + reason;
     return false;

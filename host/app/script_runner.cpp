@@ -1,5 +1,7 @@
 #include "script_runner.h"
 
+#include <exception>
+
 #include "document_json.h"
 #include "event_printer.h"
 #include "host/document.h"
@@ -90,7 +92,13 @@ std::vector<ScriptError> ScriptRunner::UnusedModalBlocks() const {
 bool ScriptRunner::RunBlock(const std::vector<Command>& commands) {
   for (const Command& c : commands) {
     if (failed_) return false;
-    if (!RunOne(c)) return false;
+    // Lines can run inside the module's own calls (a modal dialog): nothing may unwind
+    // through them.
+    try {
+      if (!RunOne(c)) return false;
+    } catch (const std::exception& e) {
+      return Fail(c, std::string("internal error: ") + e.what());
+    }
     // A line can fail inside a modal dialog that this line opened.
     if (failed_) return false;
   }

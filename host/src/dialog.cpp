@@ -687,6 +687,7 @@ bool GeDialog::UserPress(Int32 id, Int32 qualifier) {
   if (!impl_->open) return false;
   Int32 commandId = id;
   if (const GadgetState* g = impl_->Find(id)) {
+    if (!g->enabled) return false;
   } else if (GadgetState* group = impl_->FindRadioOfEntry(id, &commandId)) {
     // Clicking a radio button chooses it; the group reports the change.
     if (!group->enabled) return false;

@@ -200,7 +200,7 @@ bool HyperFile::ReadString(String* v) {
   if (!ReadTag(kTagString) || !ReadRaw(count, 4)) return mark.Fail();
   const auto units = static_cast<Int32>(GetLE32(count));
   // The stored count must be backed by the bytes that are left before anything is allocated.
-  if (units < 0) return mark.Fail();
+  if (units < 0 || static_cast<Int64>(units) * 2 > remaining_) return mark.Fail();
   std::u16string chars(static_cast<std::size_t>(units), u'\0');
   for (Int32 i = 0; i < units; ++i) {
     unsigned char unit[2];

@@ -163,18 +163,23 @@ void BaseObject::Unlink() {
 }
 
 void BaseObject::SetDocumentRecursive(Document* doc) {
-  std::vector<BaseObject*> pending{this};
+  // Objects of a subtree always share one document.
+  if (document_ == doc) return;
+  auto retarget = [doc](BaseObject* op) {
+    if (op->document_) {
+      op->document_->IndexRemove(op);
+      op->document_->Forget(op);
+    }
+    op->document_ = doc;
+    if (doc) doc->IndexAdd(op);
+  };
+  retarget(this);
+  if (children_.empty()) return;  // the common case needs no work list
+  std::vector<BaseObject*> pending(children_.begin(), children_.end());
   while (!pending.empty()) {
     BaseObject* op = pending.back();
     pending.pop_back();
-    if (op->document_ != doc) {
-      if (op->document_) {
-        op->document_->IndexRemove(op);
-        op->document_->Forget(op);
-      }
-      op->document_ = doc;
-      if (doc) doc->IndexAdd(op);
-    }
+    retarget(op);
     pending.insert(pending.end(), op->children_.begin(), op->children_.end());
   }
 }

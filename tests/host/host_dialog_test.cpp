@@ -118,6 +118,9 @@ class TestDialog : public GeDialog {
   bool HandleMessage(const Container& msg, Container& result) override {
     messages.push_back(msg.Id());
     closeEventsAtMessage.push_back(EventTexts(EventKind::kDialogClose).size());
+    if (closeOnDestroy && msg.Id() == kDestroy) {
+      EXPECT_TRUE(Close());
+    }
     return GeDialog::HandleMessage(msg, result);
   }
 
@@ -131,6 +134,7 @@ class TestDialog : public GeDialog {
   std::vector<Int32> messages;
   std::vector<std::size_t> closeEventsAtMessage;
   Int32 closeOn = 0;
+  bool closeOnDestroy = false;
   bool commandAnswer = true;
 };
 
@@ -689,6 +693,15 @@ TEST_F(DialogTest, ClosingFromInsideHandleCommand) {
   EXPECT_EQ(dialogs::Top(), nullptr);
   EXPECT_EQ(dlg.messages.size(), 2u);
   EXPECT_EQ(EventTexts(EventKind::kDialogClose).size(), 2u);
+}
+
+TEST_F(DialogTest, ClosingWhileTheDestroyMessageIsHandledClosesOnce) {
+  dlg.closeOnDestroy = true;
+  OpenNonModal();
+  EXPECT_TRUE(dlg.Close());
+  EXPECT_FALSE(dlg.IsOpen());
+  EXPECT_EQ(dlg.messages, std::vector<Int32>{kDestroy});
+  EXPECT_EQ(EventTexts(EventKind::kDialogClose).size(), 1u);
 }
 
 TEST_F(DialogTest, OpenRefusesUnknownTypesAndInjectedFailures) {

@@ -14,6 +14,13 @@ namespace {
 
 constexpr Float kPi = 3.141592653589793;
 
+// Sanitizers make every allocation several times dearer; a quadratic search stays far beyond.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSecondsFor100k = 3.0;
+#else
+constexpr double kSecondsFor100k = 1.0;
+#endif
+
 void ExpectNear(const Vector& actual, const Vector& expected, Float eps = 1e-12) {
   EXPECT_NEAR(actual.x, expected.x, eps);
   EXPECT_NEAR(actual.y, expected.y, eps);
@@ -206,7 +213,7 @@ TEST_F(SceneTest, SearchStaysFastForHundredThousandObjects) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(wronglyFound, 0);
   EXPECT_EQ(found, kGroups * kPerGroup);
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(seconds, kSecondsFor100k);
 
   // Duplicates among them still give the first in tree order: the newest group is first.
   BaseObject* early = Add("city 5", doc.SearchObject("group 500"));

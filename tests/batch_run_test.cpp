@@ -1,0 +1,419 @@
+// The File Input batch run, driven as a user drives it: a file chosen in the main dialog's
+// file-name gadget, searches answered by a local server, choices made in the choice dialog.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/faults.h"
+#include "support/fixture_http_server.h"
+#include "support/module_fixture.h"
+#include "support/osm_answer.h"
+#include "vartelv3/ids.h"
+
+namespace {
+
+using host::String;
+
+// Paris and Lima are in the list; every other place must be searched.
+constexpr char kCityList[] =
+    "Europe,France,Paris,+2:21:8,+48:51:24\n"
+    "South America,Peru,Lima,-77:2:0,-12:2:0\n"
+    "South America,Chile,Santiago,-70:40:0,-33:27:0\n";
+
+// Places with known markers on a globe of radius 100.
+const vtest::FixturePlace kParisPlace = {"48.8566", "2.3522", "Paris, Ile-de-France, France"};
+const vtest::FixturePlace kOriginPlace = {"0", "0", "Null Island"};
+const vtest::FixturePlace kEastPlace = {"0", "90", "Indian Ocean"};
+// +48:51:23 / +2:21:7; 0 / 0; 0 / +90.
+const host::Vector kParisPoint{65.739, 75.306, 2.700};
+const host::Vector kOriginPoint{100, 0, 0};
+const host::Vector kEastPoint{0, 0, 100};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+// The object tree in one line: arcs, sweeps and circles by kind, the rest by name; children
+// in braces, top-level objects separated by " | ".
+std::string Describe(const std::vector<host::BaseObject*>& objects, const char* separator) {
+  std::string out;
+  for (const host::BaseObject* o : objects) {
+    if (!out.empty()) out += separator;
+    switch (o->Type()) {
+      case host::kTypeArc:
+        out += "arc";
+        break;
+      case host::kTypeSweep:
+        out += "sweep";
+        break;
+      case host::kTypeCircle:
+        out += "circle";
+        break;
+      default:
+        out += o->Name().ToUtf8();
+    }
+    if (!o->Children().empty()) out += "{" + Describe(o->Children(), ",") + "}";
+  }
+  return out;
+}
+
+class BatchRunTest : public vtest::ModuleTest {
+ protected:
+  void SetUp() override {
+    moduleDir_ = vtest::MakeTempDir();
+    vtest::CopyResources(moduleDir_);
+    vtest::WriteFile(moduleDir_ + "/res/VARTEL_cities.txt", kCityList);
+    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+    ::setenv("VARTEL_SEARCH_CONNECT_TIMEOUT", "2", 1);
+    ::setenv("VARTEL_SEARCH_STALL_TIMEOUT", "2", 1);
+    ModuleTest::SetUp();
+    main = &OpenMain();
+  }
+
+  void TearDown() override {
+    ModuleTest::TearDown();
+    ::unsetenv("VARTEL_SEARCH_URL");
+    ::unsetenv("VARTEL_SEARCH_CONNECT_TIMEOUT");
+    ::unsetenv("VARTEL_SEARCH_STALL_TIMEOUT");
+    std::error_code ec;
+    std::filesystem::remove_all(moduleDir_, ec);
+  }
+
+  std::string ModuleFolder() const override { return moduleDir_; }
+
+  std::string WriteBatch(const std::string& bytes) {
+    const std::string path = tempDir + "/batch.txt";
+    vtest::WriteFile(path, bytes);
+    return path;
+  }
+
+  // Chooses the file in the main dialog, as the user does.
+  void Choose(const std::string& path, host::Int32 qualifier = 0) {
+    ASSERT_TRUE(main->UserSet(IDC_INPUT_FILE, String(path.c_str())));
+    ASSERT_TRUE(main->UserPress(IDC_INPUT_FILE, qualifier));
+  }
+
+  std::string Log() const {
+    String text;
+    EXPECT_TRUE(main->GetString(IDC_INPUT_LOG, &text));
+    return text.ToUtf8();
+  }
+  std::vector<std::string> LogLines() const { return Lines(Log()); }
+  std::string Scene() { return Describe(Doc().Objects(), " | "); }
+
+  void AnswerWith(const std::vector<vtest::FixturePlace>& places) {
+    server.Serve("/search", vtest::FixtureRoute{200, vtest::SearchAnswer(places), {}, false});
+  }
+
+  // The searched texts of each request, decoded: "country/city".
+  std::vector<std::string> Searches() const {
+    std::vector<std::string> out;
+    for (const vtest::FixtureRequest& r : server.Requests()) {
+      std::string city, country;
+      for (const auto& [name, value] : vtest::QueryPairs(r.query)) {
+        if (name == "city") city = vtest::PercentDecoded(value);
+        if (name == "country") country = vtest::PercentDecoded(value);
+      }
+      out.push_back(country + "/" + city);
+    }
+    return out;
+  }
+
+  void ExpectMarkerAt(const std::string& name, const host::Vector& at) {
+    const host::BaseObject* marker = Doc().SearchObject(String(name.c_str()));
+    ASSERT_NE(marker, nullptr) << name;
+    const host::Vector p = marker->GlobalMatrix().off;
+    EXPECT_NEAR(p.x, at.x, 1e-3) << name;
+    EXPECT_NEAR(p.y, at.y, 1e-3) << name;
+    EXPECT_NEAR(p.z, at.z, 1e-3) << name;
+  }
+
+  int ChoiceDialogs() const {
+    int n = 0;
+    for (const host::Event& e : host::Events()) {
+      n += e.kind == host::EventKind::kDialogOpen && e.code == DLG_OSM_FILE_INPUT;
+    }
+    return n;
+  }
+
+  vtest::FixtureHttpServer server;
+  MainDialog* main = nullptr;
+
+ private:
+  std::string moduleDir_;
+};
+
+// ---- Files whose cities are all in the list ----
+
+struct FileCase {
+  const char* name;
+  const char* bytes;
+  std::vector<std::string> log;
+  const char* scene;
+};
+
+class BatchFileTest : public BatchRunTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(BatchFileTest, BuildsTheSceneAndWritesTheLog) {
+  const FileCase& c = GetParam();
+  Choose(WriteBatch(c.bytes));
+  EXPECT_EQ(LogLines(), c.log);
+  EXPECT_EQ(Scene(), c.scene);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+const FileCase kFileCases[] = {
+    {"CrLfGroupCityAndConnection",
+     "[Europe]\r\nFrance,Paris\r\nFrance,Paris > Peru,Lima\r\n",
+     {"File Input.", "", "[Europe]", "France,Paris", "France,Paris > Peru,Lima", "", "Ready."},
+     "[Europe{arc,Peru - Lima,France - Paris}"},
+    {"BareLineFeedsLoseTheLastVisibleCharacter",
+     "[Europe]\nFrance,Paris\nFrance,Paris > Peru,Lima\n",
+     {"File Input.", "", "[Europe", "France,Pari", "France,Paris > Peru,Lim", "", "Ready."},
+     "[Europ{arc,Peru - Lima,France - Paris}"},
+    {"EmptyFile", "", {"File Input.", "", "", "Ready."}, ""},
+    {"FirstLineEmpty", "\nFrance,Paris\n", {"File Input.", "", "", "Ready."}, ""},
+    {"EmptyLineEndsABareLineFeedFile",
+     "France,Paris\n\nPeru,Lima\n",
+     {"File Input.", "", "France,Pari", "", "Ready."},
+     "France - Paris"},
+    {"EmptyLookingCrLfLineIsBlank",
+     "France,Paris\r\n\r\nPeru,Lima\r\n",
+     {"File Input.", "", "France,Paris", "", "Peru,Lima", "", "Ready."},
+     "Peru - Lima | France - Paris"},
+    {"LastLineWithoutLineFeed",
+     "France,Paris\r\nPeru,Lima",
+     {"File Input.", "", "France,Paris", "Peru,Lim", "", "Ready."},
+     "Peru - Lima | France - Paris"},
+    {"ABracketAloneIsBlank",
+     "[\r\nFrance,Paris\r\n",
+     {"File Input.", "", "", "France,Paris", "", "Ready."},
+     "France - Paris"},
+    {"OneCharacterGroupName",
+     "[A\r\nFrance,Paris\r\n",
+     {"File Input.", "", "[A", "France,Paris", "", "Ready."},
+     "[{France - Paris}"},
+    {"ConnectionLogLineReadsBack",
+     "France,Paris > Peru,Lima \n",
+     {"File Input.", "", "France,Paris > Peru,Lima", "", "Ready."},
+     "arc | Peru - Lima | France - Paris"},
+    {"BlanksAroundSeparatorsAreTrimmed",
+     "  France ,  Paris  \r\n",
+     {"File Input.", "", "  France ,  Paris  ", "", "Ready."},
+     "France - Paris"},
+    {"GroupsDoNotNestAndEarlierLinesStayOnTop",
+     "France,Paris\r\n[A]\r\nPeru,Lima\r\n[B]\r\nChile,Santiago\r\n",
+     {"File Input.", "", "France,Paris", "[A]", "Peru,Lima", "[B]", "Chile,Santiago", "", "Ready."},
+     "[B{Chile - Santiago} | [A{Peru - Lima} | France - Paris"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, BatchFileTest, ::testing::ValuesIn(kFileCases),
+                         [](const ::testing::TestParamInfo<FileCase>& param) { return std::string(param.param.name); });
+
+TEST_F(BatchRunTest, StandardSweepsLandAtTheTopOutsideTheGroup) {
+  ASSERT_TRUE(main->UserSet(IDC_SWEEP_MODE, IDC_SWEEP_STANDARD));
+  Choose(WriteBatch("[Europe]\r\nFrance,Paris > Peru,Lima\r\n"));
+  EXPECT_EQ(Scene(), "sweep{circle,arc} | [Europe{Peru - Lima,France - Paris}");
+}
+
+TEST_F(BatchRunTest, AFileThatCannotBeOpenedChangesNothing) {
+  Choose(tempDir + "/missing.txt");
+  EXPECT_EQ(Log(), "File Input:\n");
+  Choose("");
+  EXPECT_EQ(Log(), "File Input:\n");
+  EXPECT_EQ(Scene(), "");
+}
+
+TEST_F(BatchRunTest, AFileObjectThatCannotBeMadeChangesNothing) {
+  const std::string path = WriteBatch("France,Paris\r\n");
+  host::faults::FailAll(host::AllocKind::kPlainFile);
+  EXPECT_FALSE(main->RunFileInput(String(path.c_str()), false));
+  host::faults::Reset();
+  EXPECT_EQ(Log(), "File Input:\n");
+  EXPECT_EQ(Scene(), "");
+}
+
+TEST_F(BatchRunTest, AnswersWhetherTheRunReachedItsEnd) {
+  EXPECT_TRUE(main->RunFileInput(String(WriteBatch("France,Paris\r\n").c_str()), false));
+  EXPECT_TRUE(main->RunFileInput(String(WriteBatch("").c_str()), false));
+  EXPECT_FALSE(main->RunFileInput(String((tempDir + "/missing.txt").c_str()), false));
+  server.Serve("/search", vtest::FixtureRoute{500, "broken", {}, false});
+  EXPECT_FALSE(main->RunFileInput(String(WriteBatch("France,Paname\r\n").c_str()), false));
+}
+
+// ---- Searches ----
+
+TEST_F(BatchRunTest, OnePlaceIsTakenWithoutADialogOnEveryLineThatNamesIt) {
+  AnswerWith({kParisPlace});
+  int dialogs = 0;
+  host::dialogs::SetModalHandler([&](host::GeDialog&) { ++dialogs; });
+  Choose(WriteBatch("France,Paname\r\nFrance,Paname\r\n"));
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(ChoiceDialogs(), 0);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Paname", "  *Paris, Ile-de-France, France",
+                                                  "France,Paname", "  *Paris, Ile-de-France, France", "", "Ready."}));
+  // Named after the file's texts, not the service's; made once.
+  EXPECT_EQ(Scene(), "France - Paname");
+  ExpectMarkerAt("France - Paname", kParisPoint);
+  EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Paname", "France/Paname"}));
+}
+
+struct ChoiceCase {
+  const char* name;
+  host::Int32 pick;
+  bool pressOk;  // else the close box
+  std::vector<std::string> placeLines;
+  host::Vector marker;
+};
+
+class BatchChoiceTest : public BatchRunTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(BatchChoiceTest, SeveralPlacesAreOfferedInTheChoiceDialog) {
+  const ChoiceCase& c = GetParam();
+  AnswerWith({kOriginPlace, kParisPlace, kEastPlace});
+  int dialogs = 0;
+  host::dialogs::SetModalHandler([&](host::GeDialog& d) {
+    ++dialogs;
+    EXPECT_EQ(d.DialogId(), DLG_OSM_FILE_INPUT);
+    EXPECT_EQ(d.X(), 200);
+    EXPECT_EQ(d.Y(), 200);
+    EXPECT_EQ(d.Width(), 400);
+    EXPECT_EQ(d.Height(), 200);
+    // The log shows the line while its choice is pending.
+    EXPECT_EQ(LogLines().back(), "France,Paname");
+    ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, c.pick));
+    if (c.pressOk) d.UserPress(IDC_OSM_OK);
+  });
+  Choose(WriteBatch("France,Paname\r\n"));
+  EXPECT_EQ(dialogs, 1);
+  std::vector<std::string> log = {"File Input.", "", "France,Paname"};
+  log.insert(log.end(), c.placeLines.begin(), c.placeLines.end());
+  log.insert(log.end(), {"", "Ready."});
+  EXPECT_EQ(LogLines(), log);
+  ExpectMarkerAt("France - Paname", c.marker);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, BatchChoiceTest,
+    ::testing::Values(ChoiceCase{"SecondByOk",
+                                 212006,
+                                 true,
+                                 {"   Null Island", "  *Paris, Ile-de-France, France", "   Indian Ocean"},
+                                 kParisPoint},
+                      ChoiceCase{"ThirdByCloseBox",
+                                 212007,
+                                 false,
+                                 {"   Null Island", "   Paris, Ile-de-France, France", "  *Indian Ocean"},
+                                 kEastPoint},
+                      ChoiceCase{"FirstByOk",
+                                 212005,
+                                 true,
+                                 {"  *Null Island", "   Paris, Ile-de-France, France", "   Indian Ocean"},
+                                 kOriginPoint}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
+
+// Which texts are searched, and what the line then builds with the one place found.
+struct SearchCase {
+  const char* name;
+  const char* bytes;
+  std::vector<std::string> searches;
+  const char* scene;
+};
+
+class BatchSearchTest : public BatchRunTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(BatchSearchTest, SearchesTheSplitTexts) {
+  const SearchCase& c = GetParam();
+  AnswerWith({kParisPlace});
+  Choose(WriteBatch(c.bytes));
+  EXPECT_EQ(Searches(), c.searches);
+  EXPECT_EQ(Scene(), c.scene);
+  EXPECT_EQ(LogLines().back(), "Ready.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BatchSearchTest,
+    ::testing::Values(
+        SearchCase{"LeadingArrowMakesACityLine", ">France,Paris\r\n", {">France/Paris"}, ">France - Paris"},
+        SearchCase{"ToPartRunsToTheEnd",
+                   "France,Paris > Peru,Lima > Chile,Santiago\r\n",
+                   {"Peru/Lima > Chile,Santiago"},
+                   "arc | Peru - Lima > Chile,Santiago | France - Paris"},
+        SearchCase{"ArrowWinsOverTheBracket", "[France,Paris>Peru,Lima\r\n", {"[France/Paris"},
+                   "arc | Peru - Lima | [France - Paris"},
+        SearchCase{"CityLineWithoutComma", "Paris\r\n", {"/Paris"}, " - Paris"},
+        SearchCase{"ConnectionPartWithoutComma", "France,Paris > Lima\r\n", {"/Lima"},
+                   "arc |  - Lima | France - Paris"},
+        SearchCase{"LeadingTabStays", "\tFrance,Paris\r\n", {"\tFrance/Paris"}, "\tFrance - Paris"}),
+    [](const ::testing::TestParamInfo<SearchCase>& param) { return std::string(param.param.name); });
+
+TEST_F(BatchRunTest, ASearchThatFindsNothingBuildsNothingForItsLine) {
+  AnswerWith({});
+  Choose(WriteBatch("France,Atlantis\r\nFrance,Atlantis > Peru,Lima\r\nFrance,Paris\r\n"));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Atlantis", "France,Atlantis > Peru,Lima",
+                                                  "France,Paris", "", "Ready."}));
+  // No marker at latitude 0, longitude 0, no Lima marker and no arc for the broken connection.
+  EXPECT_EQ(Scene(), "France - Paris");
+  EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Atlantis", "France/Atlantis"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Country - City not found: France - Atlantis",
+                                                  "Country - City not found: France - Atlantis"}));
+}
+
+TEST_F(BatchRunTest, AChoiceDialogThatCannotOpenBuildsNothingForItsLine) {
+  AnswerWith({kOriginPlace, kParisPlace});
+  host::faults::FailAll(host::AllocKind::kDialog);
+  Choose(WriteBatch("France,Paname\r\nFrance,Paris\r\n"));
+  host::faults::Reset();
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Paname", "France,Paris", "", "Ready."}));
+  EXPECT_EQ(Scene(), "France - Paris");
+}
+
+TEST_F(BatchRunTest, AFailedDownloadEndsTheRunAtItsLine) {
+  server.Serve("/search", vtest::FixtureRoute{500, "broken", {}, false});
+  Choose(WriteBatch("France,Paris\r\nPeru,Lima\r\nFrance,Paname\r\nChile,Santiago\r\n[G]\r\n"));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Paris", "Peru,Lima", "France,Paname"}));
+  EXPECT_EQ(Scene(), "Peru - Lima | France - Paris");
+  EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Paname"}));
+  const std::vector<std::string> console = Console();
+  ASSERT_FALSE(console.empty());
+  EXPECT_EQ(console.back(), "Error OSM File Input.");
+}
+
+TEST_F(BatchRunTest, AFailedDownloadOfAConnectionEndBuildsNoneOfIt) {
+  server.Serve("/search", vtest::FixtureRoute{500, "broken", {}, false});
+  Choose(WriteBatch("France,Paris > Peru,Callao\r\n"));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Paris > Peru,Callao"}));
+  EXPECT_EQ(Scene(), "");
+}
+
+struct VerboseCase {
+  host::Int32 qualifier;
+  bool verbose;
+};
+
+class BatchVerboseTest : public BatchRunTest, public ::testing::WithParamInterface<VerboseCase> {};
+
+TEST_P(BatchVerboseTest, QualifierThreeMakesTheSearchesVerbose) {
+  AnswerWith({kParisPlace});
+  Choose(WriteBatch("France,Paname\r\n"), GetParam().qualifier);
+  int urlLines = 0;
+  for (const std::string& line : Console()) urlLines += line.rfind("urlstring: ", 0) == 0;
+  EXPECT_EQ(urlLines, GetParam().verbose ? 1 : 0);
+  EXPECT_EQ(Scene(), "France - Paname");
+  EXPECT_EQ(LogLines().back(), "Ready.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualifiers, BatchVerboseTest,
+                         ::testing::Values(VerboseCase{3, true}, VerboseCase{0, false}, VerboseCase{1, false},
+                                           VerboseCase{4, false}));
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The city list file: reading lines, trimming, loading records and finding cities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/module_fixture.h"
+#include "vartelv3/geo_math.h"
+#include "vartelv3/text_lines.h"
+
+namespace {
+
+// A module whose res/ holds a city list of the test's own.
+class CityListTest : public vtest::ModuleTest {
+ protected:
+  void SetUp() override {
+    folder_ = vtest::MakeTempDir();
+    vtest::CopyResources(folder_);
+    std::filesystem::remove(folder_ + "/res/VARTEL_cities.txt");
+    vtest::ModuleTest::SetUp();
+  }
+  void TearDown() override {
+    vtest::ModuleTest::TearDown();
+    std::filesystem::remove_all(folder_);
+  }
+  std::string ModuleFolder() const override { return folder_; }
+  void WriteList(const std::string& bytes) { vtest::WriteFile(folder_ + "/res/VARTEL_cities.txt", bytes); }
+  // Loads a fresh list from bytes into the dialog's records.
+  bool Load(const std::string& bytes) {
+    WriteList(bytes);
+    Main().cities.Flush();
+    return Main().LoadCities();
+  }
+  std::string folder_;
+};
+
+TEST_F(CityListTest, FieldsSplitAtTheFirstFourCommas) {
+  struct Case {
+    std::string line;
+    std::string continent, country, city, longitude, latitude;
+  };
+  const Case cases[] = {
+      {"Europe,France,Paris,+2:21:8,+48:51:24\n", "Europe", "France", "Paris", "+2:21:8", "+48:51:24"},
+      {"Europe,France,Paris,+2:21:8,+48:51:24\r\n", "Europe", "France", "Paris", "+2:21:8", "+48:51:24\r"},
+      {"Europe,France,Paris,+2:21:8,+48:51:24,x,y\n", "Europe", "France", "Paris", "+2:21:8", "+48:51:24,x,y"},
+      {" Europe ,France , Paris,+2:21:8,+48:51:24", " Europe ", "France ", " Paris", "+2:21:8", "+48:51:24"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.line)) << c.line;
+    ASSERT_EQ(Main().cities.Count(), 1) << c.line;
+    const CityRecord& r = Main().cities[0];
+    EXPECT_EQ(r.continent.ToUtf8(), c.continent);
+    EXPECT_EQ(r.country.ToUtf8(), c.country);
+    EXPECT_EQ(r.city.ToUtf8(), c.city);
+    EXPECT_EQ(r.longitude.ToUtf8(), c.longitude);
+    EXPECT_EQ(r.latitude.ToUtf8(), c.latitude) << c.line;
+  }
+}
+
+TEST_F(CityListTest, TheListEndsAtTheFirstEmptyLine) {
+  struct Case {
+    std::string bytes;
+    Int64 records;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"\nEurope,France,Paris,+2:21:8,+48:51:24\n", 0},
+      {"Europe,France,Paris,+2:21:8,+48:51:24\nAsia,Japan,Tokyo,+139:41:30,+35:41:22", 2},
+      {"Europe,France,Paris,+2:21:8,+48:51:24\n\nAsia,Japan,Tokyo,+139:41:30,+35:41:22\n", 1},
+      {"Europe,France,Paris,+2:21:8,+48:51:24\r\n\r\nAsia,Japan,Tokyo,+139:41:30,+35:41:22\r\n", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Load(c.bytes));
+    EXPECT_EQ(Main().cities.Count(), c.records) << c.bytes;
+  }
+  ASSERT_TRUE(Load("Europe,France,Paris,+2:21:8,+48:51:24\nAsia,Japan,Tokyo,+139:41:30,+35:41:22"));
+  EXPECT_EQ(Main().cities[1].latitude, String("+35:41:22"));
+}
+
+TEST_F(CityListTest, LinesWithFewerCommasNeverReadOutsideTheLine) {
+  ASSERT_TRUE(Load("Europe\nEurope,France\n,,,,\n"));
+  ASSERT_EQ(Main().cities.Count(), 3);
+  EXPECT_EQ(Main().cities[2].latitude, String(""));
+}
+
+TEST_F(CityListTest, MissingFileAnswersFalseAndTheNextOpeningTriesAgain) {
+  EXPECT_FALSE(Main().LoadCities());
+  EXPECT_EQ(Main().cities.Count(), 0);
+
+  OpenMain();
+  EXPECT_EQ(Main().cities.Count(), 0);
+  Main().UserClose();
+  WriteList("Europe,France,Paris,+2:21:8,+48:51:24\n");
+  OpenMain();
+  EXPECT_EQ(Main().cities.Count(), 1);
+
+  // Once loaded, the list is not read again.
+  Main().UserClose();
+  WriteList("Europe,France,Paris,+2:21:8,+48:51:24\nAsia,Japan,Tokyo,+139:41:30,+35:41:22\n");
+  OpenMain();
+  EXPECT_EQ(Main().cities.Count(), 1);
+}
+
+TEST_F(CityListTest, FindCityTakesTheFirstExactMatch) {
+  ASSERT_TRUE(Load("Europe,France,Lyon,+4:50:0,+45:45:0\n"
+                   "Europe,France,Paris,+2:21:8,+48:51:24\n"
+                   "North America,United States,Paris,-95:33:19,+33:39:41\n"
+                   "Europe,France,Paris,+9:9:9,+9:9:9\n"));
+  const CityEntry paris = Main().FindCity("France", "Paris");
+  EXPECT_EQ(paris.name, String("Paris"));
+  EXPECT_EQ(paris.longitude, String("+2:21:8"));
+  EXPECT_EQ(paris.latitude, String("+48:51:24"));
+  EXPECT_EQ(Main().FindCity("United States", "Paris").longitude, String("-95:33:19"));
+
+  for (const char* city : {"Paris ", "paris", "Nice"}) {
+    const CityEntry none = Main().FindCity("France", city);
+    EXPECT_TRUE(none.name.IsEmpty() && none.longitude.IsEmpty() && none.latitude.IsEmpty()) << city;
+  }
+}
+
+TEST(TrimBlanks, DropsLeadingBlanksAndTrailingControls) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"  Paris \r", "Paris"}, {"\tParis", "\tParis"}, {"   ", ""},          {"", ""},
+      {"Paris", "Paris"},      {" a b \n\t ", "a b"},  {"Paris\x01", "Paris"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TrimBlanks(c.in), String(c.out)) << c.in;
+}
+
+TEST(ReadTextLine, ReadsEachByteAsOneCharacter) {
+  const std::string dir = vtest::MakeTempDir();
+  vtest::WriteFile(dir + "/t.txt", "caf\xE9\r\nlast");
+  host::PlainFile* file = host::PlainFile::Alloc();
+  ASSERT_TRUE(OpenTextFile(file, dir + "/t.txt", host::kFileRead, 0));
+  const String first = ReadTextLine(file);
+  ASSERT_EQ(first.Length(), 5);
+  EXPECT_EQ(first.At(3), 0xE9);
+  EXPECT_EQ(first.At(4), '\r');
+  EXPECT_EQ(ReadTextLine(file), String("last"));
+  EXPECT_TRUE(ReadTextLine(file).IsEmpty());
+  file->Close();
+  host::PlainFile::Free(file);
+  std::filesystem::remove_all(dir);
+}
+
+// The list that ships with the module.
+class ShippedCityList : public vtest::ModuleTest {};
+
+TEST_F(ShippedCityList, EveryLineIsWellFormedAndCountriesStandTogether) {
+  const std::set<std::string> continents = {"Africa",  "Asia",          "Central America", "Europe",
+                                            "Oceania", "North America", "South America"};
+  ASSERT_TRUE(Main().LoadCities());
+  ASSERT_GT(Main().cities.Count(), 1000);
+  std::set<std::string> finished;  // continent + country pairs whose run has ended
+  std::string previous;
+  for (Int64 i = 0; i < Main().cities.Count(); ++i) {
+    const CityRecord& r = Main().cities[i];
+    ASSERT_TRUE(continents.count(r.continent.ToUtf8())) << i;
+    ASSERT_FALSE(r.country.IsEmpty()) << i;
+    ASSERT_FALSE(r.city.IsEmpty()) << i;
+    for (const String& text : {r.longitude, r.latitude}) {
+      ASSERT_TRUE(text.At(0) == '+' || text.At(0) == '-') << i;
+      const DegreeParts parts = SplitDegreeText(text);
+      for (const String& part : {parts.degrees, parts.minutes, parts.seconds}) {
+        ASSERT_FALSE(part.IsEmpty()) << i;
+        for (Int32 k = 0; k < part.Length(); ++k) ASSERT_TRUE(part.At(k) >= '0' && part.At(k) <= '9') << i;
+      }
+      EXPECT_LT(parts.minutes.ToInt32(), 60) << i;
+      EXPECT_LT(parts.seconds.ToInt32(), 60) << i;
+    }
+    EXPECT_LE(std::fabs(DmsToDecimal(r.latitude)), 90.0) << i;
+    EXPECT_LE(std::fabs(DmsToDecimal(r.longitude)), 180.0) << i;
+    const std::string key = r.continent.ToUtf8() + "/" + r.country.ToUtf8();
+    if (key != previous) {
+      ASSERT_FALSE(finished.count(key)) << "split run: " << key;
+      if (!previous.empty()) finished.insert(previous);
+      previous = key;
+    }
+  }
+  const CityEntry paris = Main().FindCity("France", "Paris");
+  ASSERT_FALSE(paris.name.IsEmpty());
+  EXPECT_NEAR(DmsToDecimal(paris.latitude), 48.0 + 51.0 / 60.0, 1.0 / 60.0);
+  EXPECT_NEAR(DmsToDecimal(paris.longitude), 2.0 + 21.0 / 60.0, 1.0 / 60.0);
+}
+
+}  // namespace

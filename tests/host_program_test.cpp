@@ -1,0 +1,471 @@
+// vartel-host run as a process, as a user or a script would run it: its output lines, its
+// exit statuses, its script lines and the documents it saves and loads.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+const std::string kProgram = VARTEL_BUILD_DIR "/vartel-host";
+const std::string kStartLines = "console: Vartel V3.0 initialized.\nconsole: Vartel SweepObject initialized.\n";
+
+struct RunResult {
+  int status = -1;  // the exit status; 128 + signal when killed
+  std::string out;
+  std::string err;
+  bool timedOut = false;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Index of the first line equal to `line` at or after `from`, or -1.
+int IndexOf(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
+  for (int i = from; i < static_cast<int>(lines.size()); ++i) {
+    if (lines[static_cast<std::size_t>(i)] == line) return i;
+  }
+  return -1;
+}
+
+class HostProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vartel-host-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string Write(const std::string& name, const std::string& content) const {
+    std::ofstream(Path(name), std::ios::binary) << content;
+    return Path(name);
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Runs vartel-host with its writable folder in this test's folder; gives up after a minute.
+  RunResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--writable", Path("writable")});
+    return RunRaw(args);
+  }
+
+  RunResult RunRaw(const std::vector<std::string>& args) {
+    const int n = ++runs_;
+    const std::string outFile = Path("stdout" + std::to_string(n)), errFile = Path("stderr" + std::to_string(n));
+    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    RunResult result;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << kProgram;
+      return result;
+    }
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        result.timedOut = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    result.out = Read(outFile);
+    result.err = Read(errFile);
+    return result;
+  }
+
+  fs::path dir_;
+  int runs_ = 0;
+};
+
+TEST_F(HostProgramTest, PlainRunStartsTheModuleAndExitsZero) {
+  const RunResult r = Run({});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kStartLines);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::is_directory(Path("writable"))) << "the writable folder is created when missing";
+}
+
+TEST_F(HostProgramTest, HelpPrintsTheUsageOnStandardOutput) {
+  const RunResult r = RunRaw({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("usage: vartel-host"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(HostProgramTest, BadUsagePrintsTheUsageOnStandardErrorAndExitsTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frobnicate"},
+      {"stray"},
+      {"--script"},
+      {"-e"},
+      {"--api-version", "sixteen"},
+      {"--api-version", "16049x"},
+      {"--api-version", "99999999999"},
+      {"--document", ""},
+  };
+  for (const auto& args : cases) {
+    const RunResult r = RunRaw(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_NE(r.err.find("usage: vartel-host"), std::string::npos) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.out, "") << args[0] << ": nothing may run on bad usage";
+  }
+}
+
+TEST_F(HostProgramTest, ModuleThatDoesNotLoadIsNamedWithTheReason) {
+  const std::string notAModule = Write("notes.so", "just text\n");
+  const std::string library = VARTEL_BUILD_DIR "/libvartelhost.so";  // a shared library without c4d_main
+  const std::string missing = Path("missing.so");
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--api-version", "16048"}, "vartel.so", "refused interface version 16048"},
+      {{"--module", missing}, missing, "no such file"},
+      {{"--module", notAModule}, notAModule, ""},
+      {{"--module", library}, library, "no c4d_main entry"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_NE(r.err.find("vartel-host: cannot load module "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "a refused module is never started";
+  }
+}
+
+TEST_F(HostProgramTest, AcceptedInterfaceVersionStartsTheModule) {
+  const RunResult r = Run({"--api-version", "16049"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kStartLines);
+}
+
+TEST_F(HostProgramTest, FailedScriptLineIsNamedAndExitsOne) {
+  struct Case {
+    std::string file;  // script file content; empty: none
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"", {"frobnicate 1"}, "line -e 1: unknown command 'frobnicate'"},
+      {"# no dialog yet\n\nset 14011 5\n", {}, "line 3: no dialog is open"},
+      {"", {"press 100014"}, "line -e 1: no dialog is open"},
+      {"command 1037989\nmodal 103457989\n  close\n", {}, "line 2: modal without end"},
+      {"", {"end"}, "line -e 1: end without modal"},
+      {"", {"command 1037989", "set 424242 1"}, "line -e 2: unknown gadget 424242"},
+      {"", {"command 1037989", "set 14011 \"text\""}, "line -e 2: gadget 14011 does not take \"text\""},
+      {"", {"set 14011 99999999999"}, "line -e 1: the value 99999999999 does not fit in a 32-bit integer"},
+      {"", {"set 14011 \"open"}, "line -e 1: quoted text without its closing \""},
+      {"", {"add 5140 \"A\" under \"Missing\""}, "line -e 1: no object named \"Missing\" in the document"},
+      {"", {"command 1037989", "link 1008 \"Missing\""}, "line -e 2: no object named \"Missing\""},
+      {"", {"command 4242"}, "line -e 1: command 4242 failed"},
+      {"", {"save"}, "line -e 1: save needs a file"},
+      // -e lines are counted on their own, after the script file's lines.
+      {"command 1037989\nclose\n", {"close"}, "line -e 1: no dialog is open"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args;
+    if (!c.file.empty()) args = {"--script", Write("script.txt", c.file)};
+    for (const std::string& line : c.lines) args.insert(args.end(), {"-e", line});
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find("vartel-host: " + c.message), std::string::npos) << "expected: " << c.message << "\ngot: " << r.err;
+  }
+}
+
+TEST_F(HostProgramTest, UnreadableScriptFileIsNamed) {
+  const std::string missing = Path("missing-script.txt");
+  for (const std::string& file : {missing, dir_.string()}) {
+    const RunResult r = Run({"--script", file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot read script file " + file), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(HostProgramTest, ClosedMainDialogOpensAgain) {
+  const RunResult r = Run({"-e", "command 1037989", "-e", "close", "-e", "command 1037989"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  const std::string open = "dialog: open 1037989 \"Vartel V3.0\"";
+  const int first = IndexOf(lines, open);
+  const int closed = IndexOf(lines, "dialog: close 1037989", first + 1);
+  const int second = IndexOf(lines, open, closed + 1);
+  EXPECT_EQ(first, 2) << r.out;
+  EXPECT_EQ(closed, first + 1) << r.out;
+  EXPECT_EQ(second, closed + 1) << r.out;
+}
+
+// The main dialog's continent entry "OSM Search" opens the modal search dialog.
+const std::vector<std::string> kOpenSearchDialog = {"command 1037989", "set 11001 20009", "press 11001"};
+const std::string kSearchOpen = "dialog: open 103457989 \"OSM Search\"";
+const std::string kSearchClose = "dialog: close 103457989";
+
+TEST_F(HostProgramTest, QueuedLinesRunInsideTheModalDialogThatOpens) {
+  const std::string script = Write("modal.txt",
+                                   "command 1037989\n"
+                                   "modal 103457989   # the search dialog\n"
+                                   "  set 211001 \"Paris \\\"centre\\\"\"\n"
+                                   "  print gadget 211001\n"
+                                   "end\n"
+                                   "set 11001 20009\n"
+                                   "press 11001\n"
+                                   "print gadget 14011\n");
+  const RunResult r = Run({"--script", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  const int open = IndexOf(lines, kSearchOpen);
+  const int printed = IndexOf(lines, "Paris \"centre\"");
+  const int close = IndexOf(lines, kSearchClose);
+  ASSERT_GE(open, 0) << r.out;
+  EXPECT_EQ(printed, open + 1) << r.out;
+  EXPECT_EQ(close, printed + 1) << "the dialog is closed by its close box after its lines ran\n" << r.out;
+  EXPECT_EQ(IndexOf(lines, "100"), close + 1) << "the next line runs once the modal dialog returned\n" << r.out;
+}
+
+TEST_F(HostProgramTest, ModalDialogWithNothingQueuedClosesAtOnce) {
+  std::vector<std::string> args;
+  for (const std::string& line : kOpenSearchDialog) args.insert(args.end(), {"-e", line});
+  const RunResult r = Run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  const int open = IndexOf(lines, kSearchOpen);
+  ASSERT_GE(open, 0) << r.out;
+  EXPECT_EQ(IndexOf(lines, kSearchClose), open + 1) << r.out;
+}
+
+TEST_F(HostProgramTest, FailureInsideModalLinesEndsTheRunAtThatLine) {
+  const std::string script = Write("modal.txt",
+                                   "command 1037989\n"
+                                   "modal 103457989\n"
+                                   "  print gadget 424242\n"
+                                   "  command 1038265\n"
+                                   "end\n"
+                                   "set 11001 20009\n"
+                                   "press 11001\n"
+                                   "save\n");
+  const std::string doc = Path("doc.json");
+  const RunResult r = Run({"--document", doc, "--script", script});
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("vartel-host: line 3: unknown gadget 424242"), std::string::npos) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  const int open = IndexOf(lines, kSearchOpen);
+  ASSERT_GE(open, 0) << r.out;
+  EXPECT_EQ(IndexOf(lines, kSearchClose), open + 1) << "the modal dialog still closes\n" << r.out;
+  EXPECT_FALSE(fs::exists(doc)) << "no line after the failed one runs";
+}
+
+TEST_F(HostProgramTest, GeneratorCacheIsSavedWithTheGrowthOfTheFrame) {
+  const std::string doc = Path("sweep.json");
+  const RunResult r = Run({"--document", doc, "-e", "command 1038265", "-e", "add 5182 \"Arc\" under \"Vartel SweepObject\"",
+                           "-e", "frame 50", "-e", "save"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json saved = Json::parse(Read(doc));
+  EXPECT_EQ(saved["name"], "sweep.json");
+  EXPECT_EQ(saved["folder"], fs::path(doc).parent_path().string());
+  EXPECT_EQ(saved["active"], "Vartel SweepObject");
+  ASSERT_EQ(saved["objects"].size(), 1u);
+  const Json& generator = saved["objects"][0];
+  EXPECT_EQ(generator["type"], 1038265);
+  ASSERT_EQ(generator["children"].size(), 1u);
+  EXPECT_EQ(generator["children"][0]["type"], 5182);
+  EXPECT_EQ(generator["children"][0]["name"], "Arc");
+  ASSERT_TRUE(generator.contains("cache")) << generator.dump(2);
+  EXPECT_EQ(generator["cache"]["type"], 5118);
+  EXPECT_EQ(generator["cache"]["params"]["1002"], Json({{"float", 0.5}}));
+  EXPECT_FALSE(generator["children"][0].contains("cache")) << "cache only where there is one";
+  EXPECT_FALSE(generator.contains("points")) << "points only for point splines";
+}
+
+TEST_F(HostProgramTest, SavedSceneLoadsBackToTheSameJson) {
+  // Draw Line from 48 N 2 E to 40 N 74 W with sphere markers and the animated sweep:
+  // layers, a material, tags, links, a generator with its cache and placed objects.
+  const std::string script = Write("draw.txt",
+                                   "command 1037989\n"
+                                   "set 11004 48\n"
+                                   "set 11007 2\n"
+                                   "set 12004 40\n"
+                                   "set 12007 74\n"
+                                   "set 12011 11012\n"
+                                   "set 14031 14032\n"
+                                   "set 20101 20104\n"
+                                   "press 100014\n"
+                                   "frame 50\n"
+                                   "save\n");
+  const std::string first = Path("scene.json");
+  RunResult r = Run({"--document", first, "--script", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string saved = Read(first);
+  const Json json = Json::parse(saved);
+  ASSERT_EQ(json["layers"].size(), 2u) << saved;
+  ASSERT_EQ(json["materials"].size(), 1u) << saved;
+  ASSERT_EQ(json["objects"].size(), 3u) << saved;
+
+  // Saved again by a new run that loaded it, under its own name and to another file.
+  const std::string second = Path("again.json");
+  r = Run({"--document", first, "-e", "save \"" + second + "\""});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read(second), saved);
+  // And once more from the copy, saving over the file it loaded.
+  r = Run({"--document", first, "-e", "frame 50", "-e", "save"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read(first), saved) << "evaluating the same frame keeps the cache";
+}
+
+TEST_F(HostProgramTest, LoadedDocumentKeepsEveryKindOfValue) {
+  const std::string doc = Path("kinds.json");
+  const Json zero = Json::array({0.0, 0.0, 0.0});
+  const Json axes = Json::array({Json::array({0.5, 0.0, 0.0}), Json::array({1.0, 0.0, 0.0}),
+                                 Json::array({0.0, 1.0, 0.0}), Json::array({0.0, 0.0, 1.0})});
+  auto object = [&](int type, const std::string& name, const Json& layer, const Json& params) {
+    Json o;
+    o["type"] = type;
+    o["name"] = name;
+    o["layer"] = layer;
+    o["matrix"] = axes;
+    o["position"] = Json::array({0.5, 0.0, 0.0});
+    o["rotation"] = zero;
+    o["scale"] = Json::array({1.0, 1.0, 1.0});
+    o["params"] = params;
+    o["tags"] = Json::array();
+    return o;
+  };
+  Json spline = object(5101, "Outline", "Child", Json{{"898", {{"link", "Child"}}}});
+  spline["points"] = Json::array({Json::array({1.0, 2.0, 3.0}), Json::array({-4.25, 0.0, 1e-9}), zero});
+  spline["segments"] = Json::array({Json::array({2, true}), Json::array({1, false})});
+  spline["children"] = Json::array();
+  Json holder = object(5140, "Holder \"quoted\" é", nullptr,
+                       Json{{"7", {{"int", -3}}},
+                            {"8", {{"float", 0.1}}},
+                            {"9", {{"vector", Json::array({1.0, -2.0, 3.5})}}},
+                            {"10", {{"text", "two\nlines"}}},
+                            {"11", {{"link", "Outline"}}},
+                            {"12", {{"link", "Red"}}},
+                            {"13", {{"link", nullptr}}},
+                            {"14", {{"time", Json::array({3.0, 25.0})}}}});
+  holder["tags"] = Json::array({Json{{"type", 5616}, {"params", Json{{"1010", {{"link", "Red"}}}}}}});
+  holder["children"] = Json::array({spline});
+  Json layer = {{"name", "Top"}, {"bits", 2}, {"color", Json::array({255.0, 0.0, 0.0})}};
+  layer["children"] = Json::array({Json{{"name", "Child"}, {"bits", 0}, {"color", Json::array({0.0, 0.0, 255.0})},
+                                        {"children", Json::array()}}});
+  Json input;
+  input["name"] = "kinds.json";
+  input["folder"] = dir_.string();
+  input["fps"] = 25;
+  input["time"] = Json::array({3.0, 25.0});
+  input["active"] = "Outline";
+  input["layers"] = Json::array({layer});
+  input["materials"] =
+      Json::array({Json{{"type", 5703}, {"name", "Red"}, {"params", Json{{"2100", {{"vector", Json::array({1.0, 0.0, 0.0})}}}}}}});
+  input["objects"] = Json::array({holder});
+  const std::string text = input.dump(2) + "\n";
+  Write("kinds.json", text);
+
+  const RunResult r = Run({"--document", doc, "-e", "save"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read(doc), text);
+}
+
+TEST_F(HostProgramTest, DocumentThatIsNotOfTheFormFailsWithAMessage) {
+  const std::vector<std::string> contents = {
+      "",
+      "{ not json",
+      "[]",
+      R"({"layers": [], "materials": [], "objects": 5})",
+      R"({"layers": [], "materials": [], "objects": [{"type": "5140", "name": "A"}]})",
+      R"({"layers": [], "materials": [], "objects": [{"type": 5140, "name": "A", "params": {"x": {"int": 1}}}]})",
+      R"({"layers": [], "materials": [], "objects": [{"type": 5140, "name": "A", "params": {"5": {"int": 1.5}}}]})",
+      R"({"layers": [], "materials": [], "objects": [{"type": 5140, "name": "A", "params": {"5": {"link": "B"}}}]})",
+      R"({"layers": [], "materials": [], "objects": [{"type": 5140, "name": "A", "points": [[0, 0, 0]]}]})",
+      R"({"layers": [], "materials": [], "objects": [{"type": 5101, "name": "A", "points": [[0, 0]]}]})",
+      R"({"layers": [], "materials": [], "objects": [], "active": "A"})",
+      R"({"layers": [{"bits": 1}], "materials": [], "objects": []})",
+  };
+  const std::string doc = Path("bad.json");
+  for (const std::string& content : contents) {
+    Write("bad.json", content);
+    const RunResult r = Run({"--document", doc, "-e", "save"});
+    EXPECT_EQ(r.status, 1) << content;
+    EXPECT_NE(r.err.find("vartel-host: "), std::string::npos) << content;
+    EXPECT_NE(r.err.find(doc), std::string::npos) << content << ": " << r.err;
+    EXPECT_EQ(Read(doc), content) << "the script does not run on a document that did not load";
+  }
+  fs::create_directory(Path("folder.json"));
+  const RunResult r = Run({"--document", Path("folder.json")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(Path("folder.json")), std::string::npos) << r.err;
+}
+
+TEST_F(HostProgramTest, LoggingKeyHeldWhilePressingDrawLineLogsTheConnection) {
+  const std::string doc = Path("trip.json");
+  const RunResult r = Run({"--document", doc, "-e", "command 1037989", "-e", "set 11004 48", "-e", "hold logging", "-e",
+                           "press 100014", "-e", "release logging", "-e", "press 100014"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> log = Lines(Read(Path("trip.txt")));
+  EXPECT_EQ(log.size(), 1u) << "only the press while the key was held is logged";
+}
+
+TEST_F(HostProgramTest, PrintSceneShowsObjectsLayersAndMaterials) {
+  const RunResult r = Run({"-e", "command 1038265", "-e", "add 5182 \"Arc\" under \"Vartel SweepObject\"", "-e",
+                           "frame 100", "-e", "print scene"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  const int objects = IndexOf(lines, "objects:");
+  ASSERT_GE(objects, 0) << r.out;
+  EXPECT_NE(lines[static_cast<std::size_t>(objects + 1)].find("\"Vartel SweepObject\" type 1038265"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("cache:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1002=1.0"), std::string::npos) << "the growth at the end frame\n" << r.out;
+  EXPECT_GT(IndexOf(lines, "layers: none"), objects) << r.out;
+  EXPECT_GT(IndexOf(lines, "materials: none"), objects) << r.out;
+}
+
+}  // namespace

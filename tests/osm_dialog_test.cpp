@@ -1,0 +1,402 @@
+// The search dialog driven as a user would, against a local fixture server, and the main
+// dialog's "OSM Search" continent entry that opens it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/dialog.h"
+#include "host/feedback.h"
+#include "support/fixture_http_server.h"
+#include "support/module_fixture.h"
+#include "support/osm_answer.h"
+#include "vartelv3/ids.h"
+#include "vartelv3/osm_dialog.h"
+
+using host::String;
+using vtest::FixturePlace;
+
+namespace {
+
+using Entries = std::vector<std::pair<Int32, std::string>>;
+
+const std::vector<FixturePlace> kParisPlaces = {
+    {"48.8566", "2.3522", "Paris, \xC3\x8Ele-de-France, France"},
+    {"33.6617962", "-95.555513", "Paris, Lamar County, Texas, United States"},
+    {"-21.4", "-47.6", "Paris, S\xC3\xA3o Paulo, Brasil"},
+};
+const Entries kParisEntries = {{IDC_OSM_RESULT_FIRST, kParisPlaces[0].displayName},
+                               {IDC_OSM_RESULT_FIRST + 1, kParisPlaces[1].displayName},
+                               {IDC_OSM_RESULT_FIRST + 2, kParisPlaces[2].displayName}};
+const char kDownloadError[] = "Error downloading OSM result! \n(Internet Connection?)";
+
+// A combo box's entries, texts as bytes (one byte per character, as read from the answer).
+Entries EntriesOf(const host::GeDialog& d, Int32 combo) {
+  Entries out;
+  for (const host::Entry& e : d.Gadget(combo)->entries) out.emplace_back(e.id, e.text.ToLatin1());
+  return out;
+}
+
+Int32 ValueOf(const host::GeDialog& d, Int32 id) {
+  Int32 value = 0;
+  EXPECT_TRUE(d.GetInt32(id, &value)) << id;
+  return value;
+}
+
+void Type(host::GeDialog& d, const char* country, const char* city) {
+  ASSERT_TRUE(d.UserSet(IDC_OSM_COUNTRY, String(country)));
+  ASSERT_TRUE(d.UserSet(IDC_OSM_CITY, String(city)));
+}
+
+class OsmDialogTest : public vtest::ModuleTest {
+ protected:
+  void SetUp() override {
+    vtest::ModuleTest::SetUp();
+    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+    ServeAnswer(kParisPlaces);
+  }
+  void TearDown() override {
+    ::unsetenv("VARTEL_SEARCH_URL");
+    vtest::ModuleTest::TearDown();
+  }
+
+  void ServeAnswer(const std::vector<FixturePlace>& places) {
+    server.Serve("/search", {200, vtest::SearchAnswer(places), {}, false});
+  }
+  void ServeFailure() { server.Serve("/search", {500, "overloaded", {}, false}); }
+
+  MyDialogOSM& Osm() { return Main().osmDialog; }
+
+  // Opens the search dialog modally and runs the script while it is open; a dialog the
+  // script leaves open is then closed by its close box.
+  void RunSearchDialog(const std::function<void(host::GeDialog&)>& script) {
+    SetSearchScript(script);
+    EXPECT_TRUE(Osm().Open(host::kDialogModal, DLG_OSM_SEARCH, -1, -1, 400, 200, 0));
+    host::dialogs::SetModalHandler(nullptr);
+  }
+  void SetSearchScript(const std::function<void(host::GeDialog&)>& script) {
+    host::dialogs::SetModalHandler([script](host::GeDialog& d) {
+      if (d.DialogId() == DLG_OSM_SEARCH) script(d);
+    });
+  }
+  // One opening: type, search, pick the entry, OK.
+  void SearchAndAccept(const char* country, const char* city, Int32 pick) {
+    RunSearchDialog([&](host::GeDialog& d) {
+      Type(d, country, city);
+      d.UserPress(IDC_OSM_SEARCH);
+      ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, pick));
+      EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+    });
+  }
+
+  void ExpectStored(Int32 accepted, const char* city, const char* country, const char* longitude,
+                    const char* latitude) {
+    EXPECT_EQ(Osm().accepted, accepted);
+    EXPECT_EQ(Osm().city.ToLatin1(), city);
+    EXPECT_EQ(Osm().country.ToLatin1(), country);
+    EXPECT_EQ(Osm().longitude.ToLatin1(), longitude);
+    EXPECT_EQ(Osm().latitude.ToLatin1(), latitude);
+  }
+
+  vtest::FixtureHttpServer server;
+};
+
+// ---- Layout ----
+
+void Flatten(const host::LayoutNode& node, int depth, std::vector<std::string>* out) {
+  std::string line = std::string(static_cast<size_t>(depth) * 2, ' ') + host::GadgetKindName(node.kind) + " " +
+                     std::to_string(node.id);
+  if (!node.text.IsEmpty()) line += " \"" + node.text.ToUtf8() + "\"";
+  line += " flags " + std::to_string(node.flags);
+  switch (node.kind) {
+    case host::GadgetKind::kGroup:
+      line += " grid " + std::to_string(node.columns) + "x" + std::to_string(node.rows) + " " +
+              std::to_string(node.groupFlags);
+      break;
+    case host::GadgetKind::kTabGroup:
+      line += " tab kind " + std::to_string(node.border);
+      break;
+    case host::GadgetKind::kSeparator:
+      line += " width " + std::to_string(node.width);
+      break;
+    default:
+      line += " size " + std::to_string(node.width) + "x" + std::to_string(node.height) + " " +
+              std::to_string(node.border);
+  }
+  out->push_back(line);
+  for (const host::LayoutNode& child : node.children) Flatten(child, depth + 1, out);
+}
+
+TEST_F(OsmDialogTest, LayoutHoldsTheInputAndAboutPages) {
+  std::vector<std::string> tree;
+  RunSearchDialog([&](host::GeDialog& d) {
+    EXPECT_EQ(d.Title().ToUtf8(), "OSM Search");
+    for (const host::LayoutNode& child : d.Layout().children) Flatten(child, 0, &tree);
+    // Initial values: empty fields, the list with its one empty entry.
+    EXPECT_TRUE(d.UserPress(IDC_OSM_LABEL_RESULTS));  // any other gadget: nothing happens
+    EXPECT_EQ(d.Gadget(IDC_OSM_COUNTRY)->value, host::Value(String()));
+    EXPECT_EQ(d.Gadget(IDC_OSM_CITY)->value, host::Value(String()));
+    EXPECT_EQ(EntriesOf(d, IDC_OSM_RESULTS), (Entries{{IDC_OSM_RESULT_FIRST, ""}}));
+  });
+  const std::vector<std::string> expected = {
+      "tab-group 10001 flags 8 tab kind 0",
+      "  group 1000 \"Input\" flags 24 grid 0x10 0",
+      "    group 1011 \"Input\" flags 24 grid 2x0 0",
+      "      static 1004 \"Country\" flags 8 size 100x0 0",
+      "      edit 211003 flags 56 size 100x0 0",
+      "      static 1003 \"City\" flags 8 size 100x0 0",
+      "      edit 211001 flags 56 size 100x0 0",
+      "    group 1001 \"Seperator\" flags 56 grid 1x0 0",
+      "      separator 0 flags 56 width 80",
+      "    group 1013 \"Button\" flags 56 grid 1x0 0",
+      "      button 211004 \"Search\" flags 3 size 100x0 0",
+      "    group 1001 \"Seperator\" flags 56 grid 1x0 0",
+      "      separator 0 flags 56 width 80",
+      "    group 1021 \"ComboBox\" flags 56 grid 2x4 0",
+      "      static 1018 \"Results\" flags 24 size 100x0 0",
+      "      combo 212004 flags 56 size 0x0 0",
+      "    group 1001 \"Seperator\" flags 56 grid 1x0 0",
+      "      separator 0 flags 56 width 80",
+      "    group 1016 \"OKCANCEL\" flags 24 grid 2x0 0",
+      "      button 211005 \"OK\" flags 3 size 0x0 0",
+      "      button 211006 \"Cancel\" flags 3 size 0x0 0",
+      "  group 1031 \"About\" flags 56 grid 1x4 0",
+      "    static 1041 \"Get VARTEL coordinates using OSM.\" flags 8 size 0x0 0",
+      "    static 1042 \"See https://www.openstreetmap.org\" flags 8 size 0x0 0",
+  };
+  EXPECT_EQ(tree, expected);
+}
+
+// ---- Search and OK ----
+
+TEST_F(OsmDialogTest, SearchListsThePlacesAndOkTakesTheSelectedOne) {
+  RunSearchDialog([&](host::GeDialog& d) {
+    Type(d, "France", "Paris");
+    EXPECT_TRUE(d.UserPress(IDC_OSM_SEARCH));
+    EXPECT_EQ(EntriesOf(d, IDC_OSM_RESULTS), kParisEntries);
+    EXPECT_EQ(ValueOf(d, IDC_OSM_RESULTS), IDC_OSM_RESULT_FIRST);
+    EXPECT_TRUE(d.UserPress(IDC_OSM_RESULTS));  // a pick alone stores nothing
+    EXPECT_EQ(Osm().accepted, 0);
+
+    ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST + 1));
+    EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+    EXPECT_FALSE(d.IsOpen());
+  });
+  ExpectStored(1, "Paris", "France", "-95.555513", "33.6617962");
+  EXPECT_EQ(Osm().results.Count(), 3);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].query, "format=xml&city=Paris&country=France");
+}
+
+TEST_F(OsmDialogTest, OkAfterRetypingTakesTheNewTextsWithTheEarlierResult) {
+  RunSearchDialog([&](host::GeDialog& d) {
+    Type(d, "France", "Paris");
+    d.UserPress(IDC_OSM_SEARCH);
+    Type(d, "Frankreich", "Lyon");
+    EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+  });
+  ExpectStored(1, "Lyon", "Frankreich", "2.3522", "48.8566");
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(OsmDialogTest, OkWithoutAResultStoresNothingAndStillAccepts) {
+  RunSearchDialog([&](host::GeDialog& d) {
+    Type(d, "France", "Paris");
+    EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+  });
+  ExpectStored(1, "", "", "", "");
+
+  SearchAndAccept("France", "Paris", IDC_OSM_RESULT_FIRST + 2);
+  ExpectStored(1, "Paris", "France", "-47.6", "-21.4");
+
+  // A new opening shows only the empty entry, which names no result of the last search.
+  RunSearchDialog([&](host::GeDialog& d) {
+    Type(d, "Italia", "Roma");
+    EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+  });
+  ExpectStored(1, "Paris", "France", "-47.6", "-21.4");
+  EXPECT_EQ(Osm().results.Count(), 3);
+}
+
+TEST_F(OsmDialogTest, CancelEmptiesEverything) {
+  SearchAndAccept("France", "Paris", IDC_OSM_RESULT_FIRST);
+  RunSearchDialog([&](host::GeDialog& d) {
+    Type(d, "France", "Paris");
+    d.UserPress(IDC_OSM_SEARCH);
+    EXPECT_FALSE(d.UserPress(IDC_OSM_CANCEL));
+    EXPECT_FALSE(d.IsOpen());
+  });
+  ExpectStored(0, "", "", "", "");
+  EXPECT_EQ(Osm().results.Count(), 0);
+}
+
+TEST_F(OsmDialogTest, CloseBoxChangesNothing) {
+  RunSearchDialog([&](host::GeDialog& d) { Type(d, "France", "Paris"); });
+  ExpectStored(0, "", "", "", "");
+
+  SearchAndAccept("France", "Paris", IDC_OSM_RESULT_FIRST + 1);
+  RunSearchDialog([&](host::GeDialog& d) {
+    Type(d, "Italia", "Roma");
+    EXPECT_TRUE(d.UserClose());
+  });
+  ExpectStored(1, "Paris", "France", "-95.555513", "33.6617962");
+  EXPECT_EQ(Osm().results.Count(), 3);
+}
+
+// ---- Searches that fail ----
+
+TEST_F(OsmDialogTest, SecondSearchFindingNothingEmptiesResultsButNotTheList) {
+  RunSearchDialog([&](host::GeDialog& d) {
+    Type(d, "France", "Paris");
+    d.UserPress(IDC_OSM_SEARCH);
+    ServeAnswer({});
+    Type(d, "France", "Nowhere");
+    EXPECT_TRUE(d.UserPress(IDC_OSM_SEARCH));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Country - City not found: France - Nowhere"});
+    EXPECT_EQ(EntriesOf(d, IDC_OSM_RESULTS), kParisEntries);
+    EXPECT_EQ(Osm().results.Count(), 0);
+    EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+  });
+  ExpectStored(1, "", "", "", "");
+}
+
+TEST_F(OsmDialogTest, SecondSearchWhoseDownloadFailsKeepsResultsAndList) {
+  RunSearchDialog([&](host::GeDialog& d) {
+    Type(d, "France", "Paris");
+    d.UserPress(IDC_OSM_SEARCH);
+    ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST + 2));
+    ServeFailure();
+    Type(d, "France", "Lyon");
+    EXPECT_TRUE(d.UserPress(IDC_OSM_SEARCH));
+    EXPECT_EQ(Messages(), std::vector<std::string>{kDownloadError});
+    EXPECT_EQ(EntriesOf(d, IDC_OSM_RESULTS), kParisEntries);
+    EXPECT_EQ(Osm().results.Count(), 3);
+    EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+  });
+  ExpectStored(1, "Lyon", "France", "-47.6", "-21.4");
+}
+
+TEST_F(OsmDialogTest, SearchIsVerboseOnlyWithQualifierThree) {
+  const std::string address = server.BaseUrl() + "/search?format=xml&city=New%20York&country=United%20States";
+  for (Int32 qualifier : {0, 1, 3}) {
+    SCOPED_TRACE(qualifier);
+    RunSearchDialog([&](host::GeDialog& d) {
+      Type(d, "United States", "New York");
+      host::ClearEvents();
+      d.UserPress(IDC_OSM_SEARCH, qualifier);
+    });
+    const std::vector<std::string> lines = {"urlstring: " + address, "Download ok"};
+    EXPECT_EQ(Console(), qualifier == 3 ? lines : std::vector<std::string>{});
+  }
+}
+
+// ---- The main dialog's "OSM Search" entry ----
+
+struct SideGadgets {
+  Int32 continent, country, city, latDeg, latMin, latSec, latHemi, lonDeg, lonMin, lonSec, lonHemi;
+};
+constexpr SideGadgets kFrom = {IDC_FROM_CONTINENT, IDC_FROM_COUNTRY, IDC_FROM_CITY,    IDC_FROM_LAT_DEG,
+                               IDC_FROM_LAT_MIN,   IDC_FROM_LAT_SEC, IDC_FROM_LAT_HEMI, IDC_FROM_LON_DEG,
+                               IDC_FROM_LON_MIN,   IDC_FROM_LON_SEC, IDC_FROM_LON_HEMI};
+constexpr SideGadgets kTo = {IDC_TO_CONTINENT, IDC_TO_COUNTRY, IDC_TO_CITY,    IDC_TO_LAT_DEG,
+                             IDC_TO_LAT_MIN,   IDC_TO_LAT_SEC, IDC_TO_LAT_HEMI, IDC_TO_LON_DEG,
+                             IDC_TO_LON_MIN,   IDC_TO_LON_SEC, IDC_TO_LON_HEMI};
+
+std::map<Int32, bool> EnabledStates(const host::GeDialog& d) {
+  std::map<Int32, bool> states;
+  for (Int32 id = IDC_FROM_CONTINENT; id <= IDC_FROM_LON_HEMI; ++id) states[id] = d.Gadget(id)->enabled;
+  for (Int32 id = IDC_TO_CONTINENT; id <= IDC_TO_LON_HEMI; ++id) states[id] = d.Gadget(id)->enabled;
+  return states;
+}
+
+class SearchPickTest : public OsmDialogTest {
+ protected:
+  void SetUp() override {
+    OsmDialogTest::SetUp();
+    ServeAnswer({{"48.8566", "-2.3522", "Paris, \xC3\x8Ele-de-France, France"}});
+  }
+
+  // Chooses "OSM Search" on a side while the script drives the search dialog.
+  void PickSearch(MainDialog& main, const SideGadgets& side, const std::function<void(host::GeDialog&)>& script) {
+    SetSearchScript(script);
+    ASSERT_TRUE(main.UserSet(side.continent, IDC_CONTINENT_OSM_SEARCH));
+    EXPECT_TRUE(main.UserPress(side.continent));
+    host::dialogs::SetModalHandler(nullptr);
+  }
+
+  static void SearchParisAndAccept(host::GeDialog& d) {
+    Type(d, "France", "Paris");
+    d.UserPress(IDC_OSM_SEARCH);
+    d.UserPress(IDC_OSM_OK);
+  }
+
+  static void ExpectParis(const MainDialog& main, const SideGadgets& side) {
+    EXPECT_EQ(EntriesOf(main, side.country), (Entries{{IDC_CITY_FIRST, "France"}}));
+    EXPECT_EQ(ValueOf(main, side.country), IDC_CITY_FIRST);
+    EXPECT_EQ(EntriesOf(main, side.city), (Entries{{IDC_COUNTRY_FIRST, "Paris"}}));
+    EXPECT_EQ(ValueOf(main, side.city), IDC_COUNTRY_FIRST);
+    const std::vector<Int32> shown = {ValueOf(main, side.latDeg),  ValueOf(main, side.latMin),
+                                      ValueOf(main, side.latSec),  ValueOf(main, side.latHemi),
+                                      ValueOf(main, side.lonDeg),  ValueOf(main, side.lonMin),
+                                      ValueOf(main, side.lonSec),  ValueOf(main, side.lonHemi)};
+    EXPECT_EQ(shown, (std::vector<Int32>{48, 51, 23, IDC_HEMI_N, 2, 21, 7, IDC_HEMI_W}));
+  }
+
+  static void ExpectBlank(const MainDialog& main, const SideGadgets& side) {
+    for (Int32 combo : {side.country, side.city}) {
+      EXPECT_EQ(EntriesOf(main, combo), (Entries{{IDC_BLANK_ENTRY, "   "}}));
+      EXPECT_EQ(ValueOf(main, combo), IDC_BLANK_ENTRY);
+    }
+  }
+};
+
+TEST_F(SearchPickTest, AcceptedPlaceBecomesTheSidesPlace) {
+  MainDialog& main = OpenMain();
+  const std::map<Int32, bool> enabled = EnabledStates(main);
+  PickSearch(main, kFrom, SearchParisAndAccept);
+
+  ExpectParis(main, kFrom);
+  EXPECT_EQ(main.fromCountry.ToLatin1(), "France");
+  EXPECT_EQ(main.fromEntry.name.ToLatin1(), "Paris");
+  EXPECT_EQ(main.fromEntry.latitude.ToLatin1(), "+48:51:23");
+  EXPECT_EQ(main.fromEntry.longitude.ToLatin1(), "-2:21:7");
+  EXPECT_EQ(EnabledStates(main), enabled);
+  const host::Event* open = nullptr;
+  for (const host::Event& e : host::Events()) {
+    if (e.kind == host::EventKind::kDialogOpen && e.code == DLG_OSM_SEARCH) open = &e;
+  }
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(Osm().OpenType(), host::kDialogModal);
+  EXPECT_EQ(std::vector<Int32>({Osm().X(), Osm().Y(), Osm().Width(), Osm().Height()}),
+            std::vector<Int32>({-1, -1, 400, 200}));
+}
+
+TEST_F(SearchPickTest, CancelledSearchBlanksBothPickers) {
+  MainDialog& main = OpenMain();
+  PickSearch(main, kFrom, SearchParisAndAccept);
+  const std::map<Int32, bool> enabled = EnabledStates(main);
+  PickSearch(main, kFrom, [](host::GeDialog& d) { d.UserPress(IDC_OSM_CANCEL); });
+
+  ExpectBlank(main, kFrom);
+  EXPECT_EQ(main.fromCountry.ToLatin1(), "France");  // the side keeps its place
+  EXPECT_EQ(main.fromEntry.latitude.ToLatin1(), "+48:51:23");
+  EXPECT_EQ(EnabledStates(main), enabled);
+}
+
+TEST_F(SearchPickTest, ClosedSearchRepeatsTheLastOutcome) {
+  MainDialog& main = OpenMain();
+  PickSearch(main, kTo, [](host::GeDialog&) {});  // first use: as after Cancel
+  ExpectBlank(main, kTo);
+
+  PickSearch(main, kFrom, SearchParisAndAccept);
+  PickSearch(main, kTo, [](host::GeDialog& d) { d.UserClose(); });  // after OK: that place again
+  ExpectParis(main, kTo);
+  EXPECT_EQ(main.toCountry.ToLatin1(), "France");
+  EXPECT_EQ(main.toEntry.name.ToLatin1(), "Paris");
+}
+
+}  // namespace
