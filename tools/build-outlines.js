@@ -80,12 +80,12 @@ function flattenRing(ring) {
   const min = Math.min(...lons);
   const max = Math.max(...lons);
   if (min >= -180 && max <= 180) return [u];
-  const pieces = [];
+  const parts = [];
   for (let k = Math.floor((min + 180) / 360); k <= Math.ceil((max - 180) / 360); k++) {
-    const piece = clipRing(u, -180 + 360 * k, 180 + 360 * k).map(([lon, lat]) => [lon - 360 * k, lat]);
-    if (piece.length >= 3 && Math.abs(area(piece)) > 1e-9) pieces.push(piece);
+    const part = clipRing(u, -180 + 360 * k, 180 + 360 * k).map(([lon, lat]) => [lon - 360 * k, lat]);
+    if (part.length >= 3 && Math.abs(area(part)) > 1e-9) parts.push(part);
   }
-  return pieces;
+  return parts;
 }
 
 // One flat ring to one closed segment in frame units: no repeated closing

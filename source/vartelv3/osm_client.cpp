@@ -110,7 +110,7 @@ bool DownloadInto(const std::string& address, const std::string& answerPath) {
   }
   bool ok = Get(address, part);
   if (std::fclose(part) != 0) ok = false;
-  if (std::rename(partPath.data(), answerPath.c_str()) != 0) ok = false;
+  if (ok && std::rename(partPath.data(), answerPath.c_str()) != 0) ok = false;
   if (!ok) ::unlink(partPath.data());
   return ok;
 }
