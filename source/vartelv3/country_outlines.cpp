@@ -235,6 +235,6 @@ bool LoadCountrySpline(const String& searchText, Float globeRadius, bool flat, F
 
   if (!flat) extrudeObject->SetPosition(Vector(0.0, 0.0, -globeRadius));
 
-
+  host::EventAdd();
   return true;
 }

@@ -1,0 +1,321 @@
+// The main dialog's pickers, typed coordinates and Draw Line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "host/input.h"
+#include "support/host_process.h"
+#include "support/module_fixture.h"
+#include "vartelv3/ids.h"
+
+namespace {
+
+using host::Value;
+using Entries = std::vector<std::pair<Int32, std::string>>;
+
+// France stands in two runs within Europe; one record has no country.
+const char* const kCityList =
+    "Europe,France,Paris,+2:21:8,+48:51:24\n"
+    "Europe,France,Lyon,+4:50:0,+45:45:0\n"
+    "Europe,Spain,Madrid,-3:42:0,+40:25:0\n"
+    "Europe,France,Nice,+7:16:0,+43:42:0\n"
+    "Asia,Japan,Tokyo,+139:41:30,+35:41:22\n"
+    "Europe,,Nowhere,+1:0:0,+1:0:0\n"
+    "Europe,Portugal,Porto,-8:36:40,+41:9:0\n"
+    "South America,Peru,Lima,-77:2:0,-12:2:0\n"
+    "Europe,Spain,Zamora,-2:21:7,+48:51:23\n";
+
+class PickersTest : public vtest::ModuleTest {
+ protected:
+  void SetUp() override {
+    folder_ = vtest::MakeTempDir();
+    vtest::CopyResources(folder_);
+    vtest::WriteFile(folder_ + "/res/VARTEL_cities.txt", kCityList);
+    vtest::ModuleTest::SetUp();
+    OpenMain();
+  }
+  void TearDown() override {
+    vtest::ModuleTest::TearDown();
+    std::filesystem::remove_all(folder_);
+  }
+  std::string ModuleFolder() const override { return folder_; }
+
+  // Chooses an entry in a combo box and operates it, as a user does.
+  void Choose(Int32 combo, Int32 entry, Int32 qualifier = 0) {
+    ASSERT_TRUE(Main().UserSet(combo, Value(entry))) << combo << " " << entry;
+    Main().UserPress(combo, qualifier);
+  }
+  void Type(Int32 field, Int32 value) { ASSERT_TRUE(Main().UserSet(field, Value(value))) << field; }
+  Int32 IntOf(Int32 id) {
+    Int32 v = -1;
+    Main().GetInt32(id, &v);
+    return v;
+  }
+  bool Enabled(Int32 id) { return Main().Gadget(id)->enabled; }
+  Entries EntriesOf(Int32 combo) {
+    Entries out;
+    for (const host::Entry& e : Main().Gadget(combo)->entries) out.emplace_back(e.id, e.text.ToUtf8());
+    return out;
+  }
+  // The six number fields and two hemisphere boxes of the From side.
+  std::vector<Int32> FromCoordinates() {
+    std::vector<Int32> out;
+    for (Int32 id = IDC_FROM_LAT_DEG; id <= IDC_FROM_LON_HEMI; ++id) out.push_back(IntOf(id));
+    return out;
+  }
+  int ObjectsNamed(const std::string& name) {
+    int n = 0;
+    std::function<void(const host::BaseObject*)> walk = [&](const host::BaseObject* op) {
+      for (; op; op = op->Next()) {
+        if (op->Name().ToUtf8() == name) ++n;
+        walk(op->Down());
+      }
+    };
+    walk(Doc().FirstObject());
+    return n;
+  }
+  int ArcCount() {
+    int n = 0;
+    std::function<void(const host::BaseObject*)> walk = [&](const host::BaseObject* op) {
+      for (; op; op = op->Next()) {
+        if (op->Type() == host::kTypeArc) ++n;
+        walk(op->Down());
+      }
+    };
+    walk(Doc().FirstObject());
+    return n;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(PickersTest, ContinentListsItsCountriesInFileOrderAndTheFirstCountrysCities) {
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE);
+  EXPECT_EQ(EntriesOf(IDC_FROM_COUNTRY),
+            (Entries{{4000, "France"}, {4001, "Spain"}, {4002, "France"}, {4003, "Portugal"}, {4004, "Spain"}}));
+  EXPECT_EQ(IntOf(IDC_FROM_COUNTRY), 4000);
+  EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Paris"}, {5001, "Lyon"}, {5002, "Nice"}}));
+  EXPECT_EQ(IntOf(IDC_FROM_CITY), 5000);
+  EXPECT_EQ(FromCoordinates(), (std::vector<Int32>{48, 51, 24, 2, 21, 8, IDC_HEMI_N, IDC_HEMI_E}));
+  EXPECT_EQ(Main().fromContinent, String("Europe"));
+  EXPECT_EQ(Main().fromCountries.Count(), 5);
+  // The To side is untouched.
+  EXPECT_EQ(EntriesOf(IDC_TO_COUNTRY), (Entries{{99999, "   "}}));
+
+  // Either France entry lists every French city of the continent.
+  Choose(IDC_FROM_COUNTRY, 4002);
+  EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Paris"}, {5001, "Lyon"}, {5002, "Nice"}}));
+}
+
+TEST_F(PickersTest, CountryAndCityPicksShowTheirPlace) {
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE);
+  Choose(IDC_FROM_COUNTRY, 4001);
+  EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Madrid"}, {5001, "Zamora"}}));
+  EXPECT_EQ(FromCoordinates(), (std::vector<Int32>{40, 25, 0, 3, 42, 0, IDC_HEMI_N, IDC_HEMI_W}));
+  Choose(IDC_FROM_CITY, 5001);
+  EXPECT_EQ(FromCoordinates(), (std::vector<Int32>{48, 51, 23, 2, 21, 7, IDC_HEMI_N, IDC_HEMI_W}));
+  // Picks change no member of the side.
+  EXPECT_TRUE(Main().fromCountry.IsEmpty());
+  EXPECT_TRUE(Main().fromEntry.name.IsEmpty());
+}
+
+TEST_F(PickersTest, ValuesOutsideTheListsAreIgnored) {
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE);
+  Choose(IDC_FROM_CITY, 5001);
+  const auto shown = FromCoordinates();
+  for (Int32 outside : {3999, 4005, 99999}) {
+    Main().SetInt32(IDC_FROM_COUNTRY, outside);
+    Main().UserPress(IDC_FROM_COUNTRY);
+    EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Paris"}, {5001, "Lyon"}, {5002, "Nice"}})) << outside;
+  }
+  for (Int32 outside : {4999, 5003}) {
+    Main().SetInt32(IDC_FROM_CITY, outside);
+    Main().UserPress(IDC_FROM_CITY);
+    EXPECT_EQ(FromCoordinates(), shown) << outside;
+  }
+}
+
+TEST_F(PickersTest, ContinentWithoutRecordsLeavesEmptyBoxesAndTheCoordinates) {
+  Choose(IDC_TO_CONTINENT, IDC_CONTINENT_EUROPE);
+  Choose(IDC_TO_CONTINENT, IDC_CONTINENT_OCEANIA);
+  EXPECT_TRUE(EntriesOf(IDC_TO_COUNTRY).empty());
+  EXPECT_TRUE(EntriesOf(IDC_TO_CITY).empty());
+  EXPECT_EQ(IntOf(IDC_TO_COUNTRY), 4000);
+  EXPECT_EQ(IntOf(IDC_TO_CITY), 5000);
+  EXPECT_EQ(Main().toCountries.Count(), 0);
+  EXPECT_EQ(Main().toCities.Count(), 0);
+  EXPECT_EQ(IntOf(IDC_TO_LAT_DEG), 48);
+}
+
+TEST_F(PickersTest, EnabledStatesFollowTheContinent) {
+  struct Case {
+    Int32 entry;
+    bool coordinates, pickers;
+  };
+  const Case cases[] = {{IDC_CONTINENT_EUROPE, false, true},
+                        {IDC_CONTINENT_CUSTOM, true, false},
+                        {IDC_CONTINENT_SEPARATOR, false, true},
+                        {IDC_CONTINENT_ASIA, false, true}};
+  for (const Case& c : cases) {
+    Choose(IDC_FROM_CONTINENT, c.entry);
+    for (Int32 id = IDC_FROM_LAT_DEG; id <= IDC_FROM_LON_HEMI; ++id) EXPECT_EQ(Enabled(id), c.coordinates) << c.entry;
+    EXPECT_EQ(Enabled(IDC_FROM_COUNTRY), c.pickers) << c.entry;
+    EXPECT_EQ(Enabled(IDC_FROM_CITY), c.pickers) << c.entry;
+  }
+  // Custom blanks the boxes; the separator after it changes nothing else.
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_CUSTOM);
+  EXPECT_EQ(EntriesOf(IDC_FROM_COUNTRY), (Entries{{99999, "   "}}));
+  EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{99999, "   "}}));
+  EXPECT_EQ(Main().fromContinent, String("Custom"));
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_SEPARATOR);
+  EXPECT_EQ(EntriesOf(IDC_FROM_COUNTRY), (Entries{{99999, "   "}}));
+  EXPECT_EQ(Main().fromContinent, String("Custom"));
+}
+
+TEST_F(PickersTest, TypedSidesAreNamedAfterTheirCoordinates) {
+  Main().UserPress(IDC_DRAW_LINE);
+  EXPECT_EQ(Main().fromCountry, String("Custom "));
+  EXPECT_EQ(Main().fromEntry.name, String("+0:0:0 - +0:0:0"));
+  EXPECT_EQ(Main().fromCustomName, String("+0:0:0 - +0:0:0"));
+  EXPECT_EQ(Main().toEntry.name, String("+0:0:0 - +0:0:0"));
+
+  const std::pair<Int32, Int32> typed[] = {{IDC_FROM_LAT_DEG, 48}, {IDC_FROM_LAT_MIN, 51}, {IDC_FROM_LAT_SEC, 23},
+                                           {IDC_FROM_LON_DEG, 2},  {IDC_FROM_LON_MIN, 21}, {IDC_FROM_LON_SEC, 7}};
+  for (const auto& [field, value] : typed) Type(field, value);
+  Choose(IDC_FROM_LON_HEMI, IDC_HEMI_W);
+  Choose(IDC_TO_LAT_HEMI, IDC_HEMI_S);
+  Choose(IDC_TO_LON_HEMI, IDC_HEMI_W);
+  Main().UserPress(IDC_DRAW_LINE);
+  EXPECT_EQ(Main().fromCountry, String("Custom "));
+  EXPECT_EQ(Main().fromEntry.name, String("+48:51:23 - -2:21:7"));
+  EXPECT_EQ(Main().fromEntry.latitude, String("+48:51:23"));
+  EXPECT_EQ(Main().fromEntry.longitude, String("-2:21:7"));
+  EXPECT_EQ(Main().toEntry.name, String("-0:0:0 - -0:0:0"));
+  EXPECT_EQ(ObjectsNamed("Custom  - +48:51:23 - -2:21:7"), 1);
+}
+
+TEST_F(PickersTest, DrawLineJoinsTwoPickedCities) {
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE);
+  Choose(IDC_TO_CONTINENT, IDC_CONTINENT_SOUTH_AMERICA);
+  Main().UserPress(IDC_DRAW_LINE);
+  EXPECT_EQ(Main().fromCountry, String("France"));
+  EXPECT_EQ(Main().fromEntry.name, String("Paris"));
+  EXPECT_EQ(Main().toCountry, String("Peru"));
+  EXPECT_EQ(Main().toEntry.longitude, String("-77:2:0"));
+  EXPECT_EQ(ObjectsNamed("France - Paris"), 1);
+  EXPECT_EQ(ObjectsNamed("Peru - Lima"), 1);
+  EXPECT_EQ(ArcCount(), 1);
+  // Nothing was logged without the logging key.
+  EXPECT_FALSE(vtest::FileExists(tempDir + "/Untitled 1.txt"));
+
+  host::SetKeyHeld(host::kDeviceKeyboard, host::kLoggingKeyChannel, true);
+  Main().UserPress(IDC_DRAW_LINE);
+  host::SetKeyHeld(host::kDeviceKeyboard, host::kLoggingKeyChannel, false);
+  EXPECT_EQ(vtest::ReadFile(tempDir + "/Untitled 1.txt"), "France,Paris > Peru,Lima \n");
+  EXPECT_EQ(ArcCount(), 2);
+  EXPECT_EQ(ObjectsNamed("France - Paris"), 1);
+}
+
+TEST_F(PickersTest, UnspecifiedSearchSidesAndSeparatorsDrawNothing) {
+  struct Case {
+    Int32 from, to;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {IDC_CONTINENT_OSM_SEARCH, IDC_CONTINENT_CUSTOM, {"FROM not specified!"}},
+      {IDC_CONTINENT_CUSTOM, IDC_CONTINENT_OSM_SEARCH, {"TO not specified!"}},
+      {IDC_CONTINENT_OSM_SEARCH, IDC_CONTINENT_OSM_SEARCH, {"FROM not specified!"}},
+      {IDC_CONTINENT_SEPARATOR, IDC_CONTINENT_OSM_SEARCH, {"TO not specified!"}},
+      {IDC_CONTINENT_SEPARATOR, IDC_CONTINENT_CUSTOM, {}},
+      {IDC_CONTINENT_CUSTOM, IDC_CONTINENT_SEPARATOR, {}},
+  };
+  host::SetKeyHeld(host::kDeviceKeyboard, host::kLoggingKeyChannel, true);
+  for (const Case& c : cases) {
+    host::ClearEvents();
+    // Choosing "OSM Search" opens the search dialog, which closes at once without a handler.
+    Choose(IDC_FROM_CONTINENT, c.from);
+    Choose(IDC_TO_CONTINENT, c.to);
+    Main().UserPress(IDC_DRAW_LINE);
+    EXPECT_EQ(Messages(), c.messages) << c.from << " " << c.to;
+  }
+  host::SetKeyHeld(host::kDeviceKeyboard, host::kLoggingKeyChannel, false);
+  EXPECT_EQ(Doc().FirstObject(), nullptr);
+  EXPECT_FALSE(vtest::FileExists(tempDir + "/Untitled 1.txt"));
+  // A typed From side before a separator on the To side is already settled.
+  EXPECT_EQ(Main().fromCountry, String("Custom "));
+  EXPECT_TRUE(Main().toCountry.IsEmpty());
+}
+
+// The verbose flag reaches only the File Input run: a file chosen with qualifier 3 logs
+// the search request on the console.
+TEST_F(PickersTest, VerboseOnlyForQualifierThree) {
+  const std::string batch = tempDir + "/batch.txt";
+  vtest::WriteFile(batch, "Nowhere,Atlantis\n");
+  setenv("VARTEL_SEARCH_URL", "http://127.0.0.1:9", 1);  // nothing listens: the download fails fast
+  for (Int32 qualifier : {0, 1, 2, 3, 7}) {
+    host::ClearEvents();
+    ASSERT_TRUE(Main().UserSet(IDC_INPUT_FILE, Value(String(batch.c_str()))));
+    Main().UserPress(IDC_INPUT_FILE, qualifier);
+    const auto console = Console();
+    const bool verbose = std::any_of(console.begin(), console.end(),
+                                     [](const std::string& l) { return l.rfind("urlstring: ", 0) == 0; });
+    EXPECT_EQ(verbose, qualifier == 3) << qualifier;
+  }
+  unsetenv("VARTEL_SEARCH_URL");
+}
+
+// Through vartel-host, as a user drives it with the shipped city list.
+// The first record of a continent in the shipped list, as Latin-1 text.
+std::pair<std::string, std::string> FirstOf(const std::string& continent) {
+  const std::string list = vtest::ReadFile(std::string(VARTEL_SOURCE_DIR) + "/res/VARTEL_cities.txt");
+  for (const std::string& line : vtest::Lines(list)) {
+    if (line.rfind(continent + ",", 0) != 0) continue;
+    const std::size_t a = line.find(',');
+    const std::size_t b = line.find(',', a + 1);
+    const std::size_t c = line.find(',', b + 1);
+    return {line.substr(a + 1, b - a - 1), line.substr(b + 1, c - b - 1)};
+  }
+  return {};
+}
+
+std::string Utf8(const std::string& latin1) { return host::String(latin1.c_str()).ToUtf8(); }
+
+TEST(PickersThroughTheHost, DrawLineBetweenTwoPickedCitiesAndLogIt) {
+  const auto [fromCountry, fromCity] = FirstOf("Europe");
+  const auto [toCountry, toCity] = FirstOf("South America");
+  ASSERT_FALSE(fromCity.empty());
+  ASSERT_FALSE(toCity.empty());
+  const std::string dir = vtest::MakeTempDir();
+  const std::string doc = dir + "/Routes.json";
+  const vtest::HostRun run = vtest::RunHost(
+      {"--writable", dir, "--document", doc, "-e", "command 1037989", "-e", "set 11001 20004", "-e", "press 11001",
+       "-e", "print gadget 11002", "-e", "set 12001 20007", "-e", "press 12001", "-e", "hold logging", "-e",
+       "press 100014", "-e", "release logging", "-e", "press 100014", "-e", "save"},
+      dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("4000 \"" + Utf8(fromCountry) + "\""), std::string::npos) << run.out;
+  const std::string saved = vtest::ReadFile(doc);
+  EXPECT_NE(saved.find("\"" + Utf8(fromCountry + " - " + fromCity) + "\""), std::string::npos);
+  EXPECT_NE(saved.find("\"" + Utf8(toCountry + " - " + toCity) + "\""), std::string::npos);
+  EXPECT_NE(saved.find("\"ConnectionLayer\""), std::string::npos);
+  // One logged line, in Latin-1 bytes, though the line was drawn twice.
+  EXPECT_EQ(vtest::ReadFile(dir + "/Routes.txt"),
+            fromCountry + "," + fromCity + " > " + toCountry + "," + toCity + " \n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PickersThroughTheHost, UnspecifiedSearchSideShowsTheMessage) {
+  const std::string dir = vtest::MakeTempDir();
+  const vtest::HostRun run = vtest::RunHost(
+      {"--writable", dir, "-e", "command 1037989", "-e", "set 11001 20009", "-e", "press 11001", "-e",
+       "press 100014", "-e", "print scene"},
+      dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("message: FROM not specified!"), std::string::npos) << run.out;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Runs the built vartel-host as a process, as a user or a script would.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vtest {
+
+struct HostRun {
+  int status = -1;  // exit status; 128 + signal when killed
+  std::string out;
+  std::string err;
+  bool timedOut = false;
+};
+
+// Runs vartel-host with args; stdout and stderr go through files in workDir. Gives up after
+// timeoutSeconds.
+HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds = 60);
+
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace vtest
