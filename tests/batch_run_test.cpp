@@ -272,8 +272,12 @@ struct ChoiceCase {
   host::Int32 pick;
   bool pressOk;  // else the close box
   std::vector<std::string> placeLines;
+  bool built;
   host::Vector marker;
 };
+
+// An entry of the list that names no place found.
+constexpr host::Int32 kStrayEntry = IDC_OSM_RESULT_FIRST + 7;
 
 class BatchChoiceTest : public BatchRunTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
@@ -290,6 +294,7 @@ TEST_P(BatchChoiceTest, SeveralPlacesAreOfferedInTheChoiceDialog) {
     EXPECT_EQ(d.Height(), 200);
     // The log shows the line while its choice is pending.
     EXPECT_EQ(LogLines().back(), "France,Paname");
+    if (c.pick == kStrayEntry) d.AddEntry(IDC_OSM_RESULTS, kStrayEntry, "stray");
     ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, c.pick));
     if (c.pressOk) d.UserPress(IDC_OSM_OK);
   });
@@ -299,7 +304,11 @@ TEST_P(BatchChoiceTest, SeveralPlacesAreOfferedInTheChoiceDialog) {
   log.insert(log.end(), c.placeLines.begin(), c.placeLines.end());
   log.insert(log.end(), {"", "Ready."});
   EXPECT_EQ(LogLines(), log);
-  ExpectMarkerAt("France - Paname", c.marker);
+  if (c.built) {
+    ExpectMarkerAt("France - Paname", c.marker);
+  } else {
+    EXPECT_EQ(Scene(), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,17 +317,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  212006,
                                  true,
                                  {"   Null Island", "  *Paris, Ile-de-France, France", "   Indian Ocean"},
+                                 true,
                                  kParisPoint},
                       ChoiceCase{"ThirdByCloseBox",
                                  212007,
                                  false,
                                  {"   Null Island", "   Paris, Ile-de-France, France", "  *Indian Ocean"},
+                                 true,
                                  kEastPoint},
                       ChoiceCase{"FirstByOk",
                                  212005,
                                  true,
                                  {"  *Null Island", "   Paris, Ile-de-France, France", "   Indian Ocean"},
-                                 kOriginPoint}),
+                                 true,
+                                 kOriginPoint},
+                      ChoiceCase{"AnEntryThatNamesNoPlaceBuildsNothing",
+                                 kStrayEntry,
+                                 true,
+                                 {"   Null Island", "   Paris, Ile-de-France, France", "   Indian Ocean"},
+                                 false,
+                                 {}}),
     [](const ::testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
 
 // Which texts are searched, and what the line then builds with the one place found.
@@ -393,6 +411,25 @@ TEST_F(BatchRunTest, AFailedDownloadOfAConnectionEndBuildsNoneOfIt) {
   Choose(WriteBatch("France,Paris > Peru,Callao\r\n"));
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Paris > Peru,Callao"}));
   EXPECT_EQ(Scene(), "");
+}
+
+// Whatever single allocation fails during a searched line, the line's marker is either
+// missing or at the place found, never at latitude 0, longitude 0, and the run ends cleanly.
+TEST_F(BatchRunTest, AllocationFailuresNeverPlaceAMarkerAtAWrongPlace) {
+  AnswerWith({kParisPlace});
+  for (int n = 1; n <= 40; ++n) {
+    SCOPED_TRACE("failing allocation " + std::to_string(n));
+    const std::string city = "Paname" + std::to_string(n);
+    const std::string path = WriteBatch("France," + city + "\r\n");
+    ASSERT_TRUE(main->SetString(IDC_INPUT_LOG, ""));
+    host::faults::FailNth(n);
+    Choose(path);
+    host::faults::Reset();
+    // Not opened, ended by the failed download, or run to its end.
+    const std::string last = LogLines().back();
+    EXPECT_TRUE(last.empty() || last == "France," + city || last == "Ready.") << last;
+    if (Doc().SearchObject(String(("France - " + city).c_str()))) ExpectMarkerAt("France - " + city, kParisPoint);
+  }
 }
 
 struct VerboseCase {

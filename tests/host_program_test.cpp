@@ -116,6 +116,10 @@ class HostProgramTest : public ::testing::Test {
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     result.out = Read(outFile);
     result.err = Read(errFile);
+    // Under the sanitizers a memory fault ends the program with status 1 as well; never
+    // take it for an expected failure.
+    EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
+    EXPECT_FALSE(result.timedOut) << "vartel-host did not end";
     return result;
   }
 
@@ -293,7 +297,6 @@ TEST_F(HostProgramTest, FailureInsideModalLinesEndsTheRunAtThatLine) {
                                    "save\n");
   const std::string doc = Path("doc.json");
   const RunResult r = Run({"--document", doc, "--script", script});
-  EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("vartel-host: line 3: unknown gadget 424242"), std::string::npos) << r.err;
   const std::vector<std::string> lines = Lines(r.out);

@@ -94,8 +94,6 @@ void Document::InsertObject(BaseObject* op, BaseObject* parent, BaseObject* pred
 }
 
 BaseObject* Document::SearchObject(const String& name) const {
-  for (BaseObject* op : TreeOrder(*this)) if (op->Name() == name) return op;
-  return nullptr;
   auto it = byName_.find(name);
   if (it == byName_.end() || it->second.empty()) return nullptr;
   BaseObject* first = it->second.front();

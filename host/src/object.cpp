@@ -36,10 +36,12 @@ Vector Unit(const Vector& v) {
   return len > 0.0 ? v / len : v;
 }
 
-// Axes of R = Ry(heading) * Rx(pitch) * Rz(bank), each column scaled.
+// Axes of R = Ry(heading) * Rx(pitch) * Rz(bank), each column scaled. Pitch turns the
+// host's way: a negative quarter pitch lays local +y onto +z, so that a flat outline drawn
+// with north up lies on the ground with north along +z, as the map's markers do.
 Matrix Compose(const Vector& rotation, const Vector& scale, const Vector& offset) {
   const Float ch = std::cos(rotation.x), sh = std::sin(rotation.x);
-  const Float cp = std::cos(rotation.y), sp = std::sin(rotation.y);
+  const Float cp = std::cos(rotation.y), sp = -std::sin(rotation.y);
   const Float cb = std::cos(rotation.z), sb = std::sin(rotation.z);
   Matrix m;
   m.off = offset;
@@ -53,10 +55,10 @@ Matrix Compose(const Vector& rotation, const Vector& scale, const Vector& offset
 Vector Decompose(const Vector& a1, const Vector& a2, const Vector& a3) {
   const Float pitch = std::asin(std::clamp(-a3.y, -1.0, 1.0));
   if (std::fabs(std::cos(pitch)) > 1e-12) {
-    return Vector(std::atan2(a3.x, a3.z), pitch, std::atan2(a1.y, a2.y));
+    return Vector(std::atan2(a3.x, a3.z), -pitch, std::atan2(a1.y, a2.y));
   }
   // Pitch of a quarter turn: heading and bank turn about the same axis; put it all in heading.
-  return Vector(std::atan2(-a1.z, a1.x), pitch, 0.0);
+  return Vector(std::atan2(-a1.z, a1.x), -pitch, 0.0);
 }
 
 }  // namespace

@@ -233,10 +233,10 @@ TEST_F(SceneTest, RotationTurnsTheAxesHeadingPitchBank) {
   const RotationCase cases[] = {
       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
       {{kPi / 2, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},   // heading about y
-      {{0, kPi / 2, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // pitch about x
-      {{0, -kPi / 2, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  // local y onto -z
+      {{0, kPi / 2, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   // pitch about x
+      {{0, -kPi / 2, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // local y onto +z
       {{0, 0, kPi / 2}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},   // bank about z
-      {{kPi / 2, kPi / 2, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  // pitch first, then heading
+      {{kPi / 2, kPi / 2, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},  // pitch first, then heading
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rotation.x << " " << c.rotation.y << " " << c.rotation.z);
@@ -257,10 +257,11 @@ TEST_F(SceneTest, FlatMapScaleAndPitchLayTheOutlineOnTheGround) {
   extrude->SetRotation({0, -kPi / 2, 0});
   EXPECT_EQ(extrude->GetScale(), Vector(6, 6, 1));
   ExpectNear(extrude->GetMatrix().v1, {6, 0, 0});
-  ExpectNear(extrude->GetMatrix().v2, {0, 0, -6});
-  ExpectNear(extrude->GetMatrix().v3, {0, 1, 0});
-  // An outline point (x, y) of the map frame lands at (6x, 0, -6y).
-  ExpectNear(extrude->GetMatrix() * Vector(100, 50, 0), {600, 0, -300}, 1e-9);
+  ExpectNear(extrude->GetMatrix().v2, {0, 0, 6});
+  ExpectNear(extrude->GetMatrix().v3, {0, -1, 0});
+  // An outline point (x, y) of the map frame lands at (6x, 0, 6y): east +x, north +z, as the
+  // markers of a flat map of 1200 x 600 stand.
+  ExpectNear(extrude->GetMatrix() * Vector(100, 50, 0), {600, 0, 300}, 1e-9);
 }
 
 TEST_F(SceneTest, SetMatrixDerivesScaleAndRotation) {

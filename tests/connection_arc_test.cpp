@@ -1,0 +1,525 @@
+// Connection arcs: the circle through start, raised mid point and end, and the objects that
+// Draw Line builds around it.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host/faults.h"
+#include "support/module_fixture.h"
+#include "vartelv3/city_objects.h"
+#include "vartelv3/connection_arc.h"
+#include "vartelv3/geo_math.h"
+#include "vartelv3/ids.h"
+
+namespace {
+
+using host::BaseObject;
+using host::Float;
+using host::Int32;
+using host::Matrix;
+using host::String;
+using host::Vector;
+
+constexpr Float kHalfPi = 1.5707963267948966;
+
+void ExpectNear(const Vector& actual, const Vector& expected, Float tolerance, const char* what) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+bool Finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Matrix& m) { return Finite(m.off) && Finite(m.v1) && Finite(m.v2) && Finite(m.v3); }
+
+// ---- The geometry alone ----
+
+struct WorkedExample {
+  const char* name;
+  Vector a, m, b;
+  Vector centre;
+  Float centreTolerance;
+  Float radius;
+  Float radiusTolerance;
+  bool checkAxes;
+  Vector x, y, z;
+  Float axisTolerance;
+  Float endAngle;
+  Float endTolerance;
+};
+
+// The raised mid points of the globe examples: globe radius 100 plus mid height 10.
+const Vector kQuarterMid = RaisedMidPoint(true, 100.0, 10.0, 0.0, 45.0, {}, {});
+const Vector kHalfMid = RaisedMidPoint(true, 100.0, 10.0, 0.0, 90.0, {}, {});
+const Vector kFlatMid = RaisedMidPoint(false, 100.0, 10.0, 0.0, 0.0, {-600.0, 0.0, 0.0}, {600.0, 0.0, 0.0});
+
+class WorkedExampleTest : public ::testing::TestWithParam<WorkedExample> {};
+
+TEST_P(WorkedExampleTest, SolvesCentreRadiusFrameAndEndAngle) {
+  const WorkedExample& c = GetParam();
+  const ArcGeometry arc = SolveArc(c.a, c.m, c.b);
+  EXPECT_TRUE(arc.hasCentre);
+  ExpectNear(arc.frame.off, c.centre, c.centreTolerance, "centre");
+  EXPECT_NEAR(arc.radius, c.radius, c.radiusTolerance);
+  if (c.checkAxes) {
+    ExpectNear(arc.frame.v1, c.x, c.axisTolerance, "X");
+    ExpectNear(arc.frame.v2, c.y, c.axisTolerance, "Y");
+    ExpectNear(arc.frame.v3, c.z, 1e-12, "Z");
+  }
+  // The frame is mirrored: X x Y = -Z.
+  ExpectNear(host::Cross(arc.frame.v1, arc.frame.v2), -arc.frame.v3, 1e-12, "mirror");
+  EXPECT_NEAR(arc.endAngle, c.endAngle, c.endTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, WorkedExampleTest,
+    ::testing::Values(
+        WorkedExample{"QuarterTurnOnTheGlobe", {100, 0, 0}, kQuarterMid, {0, 0, 100}, {18.8973, 0, 18.8973}, 5e-5,
+                      83.2752, 5e-5, true, {0.97391, 0, -0.22693}, {0.22693, 0, 0.97391}, {0, 1, 0}, 5e-6, 2.028637,
+                      5e-7},
+        WorkedExample{"FlatMap", {-600, 0, 0}, kFlatMid, {600, 0, 0}, {0, -17995, 0}, 1e-9, 18005.0, 1e-9, true,
+                      {-0.033324, 0.999445, 0}, {0.999445, 0.033324, 0}, {0, 0, 1}, 5e-7, 0.066660, 5e-7},
+        WorkedExample{"LongerThanAHalfCircle", {100, 0, 0}, kHalfMid, {-100, 0, 0}, {0, 0, 9.5455}, 5e-5, 100.4545,
+                      5e-5, false, {}, {}, {}, 0.0, 3.331925, 5e-7},
+        // Nearly a full loop: the end angle is corrected to a quarter turn.
+        WorkedExample{"NearFullLoopCorrected", {-0.2, 0, 0}, {0, 100, 0}, {0.2, 0, 0}, {0, 49.9998, 0}, 1e-9, 50.0002,
+                      1e-9, false, {}, {}, {}, 0.0, kHalfPi, 1e-12},
+        // The ends are far enough apart for the loop to stay.
+        WorkedExample{"NearFullLoopKept", {-1, 0, 0}, {0, 100, 0}, {1, 0, 0}, {0, 49.995, 0}, 1e-9, 50.005, 1e-9,
+                      false, {}, {}, {}, 0.0, 6.2432, 5e-5}),
+    [](const ::testing::TestParamInfo<WorkedExample>& example) { return std::string(example.param.name); });
+
+TEST(RaisedMidPoint, RisesAboveTheGlobeOrTheMap) {
+  ExpectNear(kQuarterMid, {77.782, 0, 77.782}, 5e-4, "globe");
+  // On the flat map the heights of the ends play no part.
+  ExpectNear(RaisedMidPoint(false, 100.0, 7.0, 33.0, 44.0, {-10, 5, 2}, {30, -9, 6}), {10, 7, 4}, 0.0, "flat");
+}
+
+TEST(SolveArc, CollinearPointsHaveNoCentreAndAZeroFrame) {
+  const ArcGeometry arc = SolveArc({-600, 0, 0}, {0, 0, 0}, {600, 0, 0});
+  EXPECT_FALSE(arc.hasCentre);
+  EXPECT_EQ(arc.frame.off, Vector());
+  EXPECT_EQ(arc.frame.v1, Vector());
+  EXPECT_EQ(arc.frame.v2, Vector());
+  EXPECT_EQ(arc.frame.v3, Vector());
+  EXPECT_EQ(arc.radius, 0.0);
+  // Seen from the origin: A and B opposite (the single-precision pi), M without direction.
+  EXPECT_EQ(arc.endAngle, 3.141592653589793);
+}
+
+// Configurations where a centre-solve denominator is exactly zero; none may give a value that
+// is not a number.
+TEST(SolveArc, ZeroDenominatorsGiveNoValueInsteadOfANonNumber) {
+  struct Case {
+    Vector a, m, b;
+    bool hasCentre;
+    Vector centre;
+  };
+  const Case cases[] = {
+      // The x pass divides 0 by 0; the y pass still finds the centre.
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, true, {0.5, 0.5, 0.5}},
+      {{10, 0, 0}, {11, 0, 0}, {10, 1, 2}, true, {10.5, 0.5, 1.0}},
+      // The x pass divides 0 by 0 and the y pass has nothing to solve.
+      {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.b.x << " " << c.b.y << " " << c.b.z);
+    const ArcGeometry arc = SolveArc(c.a, c.m, c.b);
+    EXPECT_TRUE(Finite(arc.frame));
+    EXPECT_TRUE(std::isfinite(arc.radius));
+    EXPECT_TRUE(std::isfinite(arc.endAngle));
+    EXPECT_EQ(arc.hasCentre, c.hasCentre);
+    ExpectNear(arc.frame.off, c.centre, 1e-12, "centre");
+    if (c.hasCentre) {
+      const Float r = (c.a - c.centre).Length();
+      EXPECT_NEAR(arc.radius, r, 1e-12);
+      EXPECT_NEAR((c.m - c.centre).Length(), r, 1e-12);
+    }
+  }
+}
+
+// ---- Draw Line through the main dialog ----
+
+// CityEntry takes the name, the longitude, then the latitude.
+const CityEntry kOrigin{"Origin", "+0:0:0", "+0:0:0"};
+const CityEntry kEast{"East", "+90:0:0", "+0:0:0"};
+const CityEntry kParis{"Paris", "+2:21:8", "+48:51:24"};
+const CityEntry kLondon{"London", "-0:7:40", "+51:30:26"};
+const CityEntry kNewYork{"New York", "-74:0:21", "+40:42:46"};
+const CityEntry kLima{"Lima", "-77:2:0", "-12:2:0"};
+
+constexpr Int32 kParamArcRadius = 2001;
+constexpr Int32 kParamArcEnd = 2006;
+constexpr Int32 kParamCircleRadius = 2012;
+
+host::Node* Linked(const host::Node* node, Int32 id) {
+  const host::Value v = node->GetParameter(id);
+  const host::Link* link = std::get_if<host::Link>(&v);
+  return link ? link->node : nullptr;
+}
+
+Float FloatParam(const host::Node* node, Int32 id) {
+  const host::Value v = node->GetParameter(id);
+  const Float* f = std::get_if<Float>(&v);
+  return f ? *f : NAN;
+}
+
+void Collect(const std::vector<BaseObject*>& level, std::vector<BaseObject*>& out) {
+  for (BaseObject* o : level) {
+    out.push_back(o);
+    Collect(o->Children(), out);
+  }
+}
+
+std::vector<BaseObject*> OfType(const host::Document& doc, Int32 type) {
+  std::vector<BaseObject*> all, out;
+  Collect(doc.Objects(), all);
+  for (BaseObject* o : all) {
+    if (o->Type() == type) out.push_back(o);
+  }
+  return out;
+}
+
+std::vector<BaseObject*> Named(const host::Document& doc, const String& name) {
+  std::vector<BaseObject*> all, out;
+  Collect(doc.Objects(), all);
+  for (BaseObject* o : all) {
+    if (o->Name() == name) out.push_back(o);
+  }
+  return out;
+}
+
+// The object tree in one line: built objects by kind, the rest by name; children in braces.
+std::string Describe(const std::vector<BaseObject*>& objects, const char* separator = "|") {
+  std::string out;
+  for (const BaseObject* o : objects) {
+    if (!out.empty()) out += separator;
+    switch (o->Type()) {
+      case host::kTypeArc:
+        out += "arc";
+        break;
+      case host::kTypeSweep:
+        out += "sweep";
+        break;
+      case host::kTypeCircle:
+        out += "circle";
+        break;
+      case ID_VARTELSWEEPOBJECT:
+        out += "generator";
+        break;
+      default:
+        out += o->Name().ToUtf8();
+    }
+    if (!o->Children().empty()) out += "{" + Describe(o->Children(), ",") + "}";
+  }
+  return out;
+}
+
+Float Distance(const CityEntry& from, const CityEntry& to, Float* midLatitude = nullptr,
+               Float* midLongitude = nullptr) {
+  FloatArray latitudes, longitudes;
+  const Float d = DistanceAndMidpoint(DmsToDecimal(from.longitude), DmsToDecimal(from.latitude),
+                                      DmsToDecimal(to.longitude), DmsToDecimal(to.latitude), latitudes, longitudes);
+  if (midLatitude) *midLatitude = latitudes[1];
+  if (midLongitude) *midLongitude = longitudes[1];
+  return d;
+}
+
+class DrawLineTest : public vtest::ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    main = &OpenMain();
+  }
+
+  // Draws Nowhere - Origin to Ocean - East (a quarter of the equator).
+  bool DrawQuarter(BaseObject* parent, Int32 mode) { return main->DrawLine("Nowhere", kOrigin, "Ocean", kEast, parent, mode); }
+
+  host::Layer* LayerNamed(const char* name) {
+    for (host::Layer* layer : Doc().GetLayerHead()->Layers()) {
+      if (layer->Name() == String(name)) return layer;
+    }
+    return nullptr;
+  }
+
+  MainDialog* main = nullptr;
+};
+
+TEST_F(DrawLineTest, QuarterTurnArcCarriesTheWorkedExample) {
+  EXPECT_TRUE(DrawQuarter(nullptr, IDC_SWEEP_NONE));
+  const auto arcs = OfType(Doc(), host::kTypeArc);
+  ASSERT_EQ(arcs.size(), 1u);
+  const BaseObject* arc = arcs.front();
+  const Matrix& frame = arc->GetMatrix();
+  ExpectNear(frame.off, {18.8973, 0, 18.8973}, 5e-5, "centre");
+  ExpectNear(frame.v1, {0.97391, 0, -0.22693}, 5e-6, "X");
+  ExpectNear(frame.v2, {0.22693, 0, 0.97391}, 5e-6, "Y");
+  ExpectNear(frame.v3, {0, 1, 0}, 1e-12, "Z");
+  EXPECT_NEAR(FloatParam(arc, kParamArcRadius), 83.2752, 5e-5);
+  EXPECT_NEAR(FloatParam(arc, kParamArcEnd), 2.028637, 5e-7);
+}
+
+TEST_F(DrawLineTest, ConnectionNameJoinsCountriesCitiesAndDistance) {
+  struct Case {
+    const char* fromCountry;
+    CityEntry from;
+    const char* toCountry;
+    CityEntry to;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"Nowhere", kOrigin, "Ocean", kEast, "Nowhere - Origin - Ocean - East - 10007.557"},
+      {"France", kParis, "Peru", kLima, "France - Paris - Peru - Lima - "},
+      {"Custom ", kParis, "United Kingdom", kLondon, "Custom  - Paris - United Kingdom - London - 343.533"},
+  };
+  for (const Case& c : cases) {
+    const String expected = String(c.fromCountry) + " - " + c.from.name + " - " + c.toCountry + " - " + c.to.name +
+                            " - " + String::FromFloat(Distance(c.from, c.to));
+    SCOPED_TRACE(expected.ToUtf8());
+    EXPECT_EQ(expected.ToUtf8().rfind(c.prefix, 0), 0u);
+    main->DrawLine(c.fromCountry, c.from, c.toCountry, c.to, nullptr, IDC_SWEEP_STANDARD);
+    ASSERT_EQ(Named(Doc(), expected).size(), 2u);  // the sweep and its arc
+    EXPECT_EQ(Named(Doc(), String(c.fromCountry) + " - " + c.from.name).size(), 1u);
+    EXPECT_EQ(Named(Doc(), String(c.toCountry) + " - " + c.to.name).size(), 1u);
+  }
+}
+
+TEST_F(DrawLineTest, SweepModesPlaceTheArc) {
+  struct Case {
+    Int32 mode;
+    bool inGroup;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {IDC_SWEEP_NONE, false, "arc|Ocean - East|Nowhere - Origin"},
+      {IDC_SWEEP_NONE, true, "Group{arc,Ocean - East,Nowhere - Origin}"},
+      {IDC_SWEEP_STANDARD, false, "sweep{circle,arc}|Ocean - East|Nowhere - Origin"},
+      {IDC_SWEEP_STANDARD, true, "sweep{circle,arc}|Group{Ocean - East,Nowhere - Origin}"},
+      {IDC_SWEEP_VARTEL, false, "generator{arc}|Ocean - East|Nowhere - Origin"},
+      {IDC_SWEEP_VARTEL, true, "generator{arc}|Group{Ocean - East,Nowhere - Origin}"},
+  };
+  const String name = String("Nowhere - Origin - Ocean - East - ") + String::FromFloat(Distance(kOrigin, kEast));
+  ASSERT_TRUE(main->UserSet(IDC_SWEEP_RADIUS, 3.5));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    host::ResetActiveDocument();
+    BaseObject* group = c.inGroup ? CreateGroupNull("Group") : nullptr;
+    EXPECT_TRUE(DrawQuarter(group, c.mode));
+    EXPECT_EQ(Describe(Doc().Objects()), c.tree);
+
+    host::Layer* layer = LayerNamed("ConnectionLayer");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetSettings(&Doc(), 1).color, Vector(255.0, 0.0, 0.0));
+    EXPECT_EQ(Doc().GetLayerHead()->Layers().size(), 2u);
+
+    const auto arcs = OfType(Doc(), host::kTypeArc);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_EQ(arcs.front()->Name(), name);
+    EXPECT_EQ(Linked(arcs.front(), host::kParamLayer), layer);
+    EXPECT_NEAR(FloatParam(arcs.front(), kParamArcRadius), 83.2752, 5e-5);
+    ExpectNear(arcs.front()->GetMatrix().off, {18.8973, 0, 18.8973}, 5e-5, "centre");
+
+    for (BaseObject* sweep : OfType(Doc(), host::kTypeSweep)) {
+      EXPECT_EQ(sweep->Name(), name);
+      EXPECT_EQ(Linked(sweep, host::kParamLayer), layer);
+    }
+    for (BaseObject* circle : OfType(Doc(), host::kTypeCircle)) {
+      EXPECT_EQ(FloatParam(circle, kParamCircleRadius), 3.5);
+      EXPECT_TRUE(std::holds_alternative<std::monostate>(circle->GetParameter(host::kParamLayer)));
+    }
+    for (BaseObject* generator : OfType(Doc(), ID_VARTELSWEEPOBJECT)) {
+      EXPECT_EQ(Linked(generator, host::kParamLayer), layer);
+      EXPECT_EQ(generator->Parameters().GetInt32(VARTELSWEEP_START_FRAME, -1), 0);
+      EXPECT_EQ(generator->Parameters().GetInt32(VARTELSWEEP_END_FRAME), 100);
+      EXPECT_EQ(generator->Parameters().GetFloat(VARTELSWEEP_RADIUS), 1.0);
+    }
+  }
+}
+
+TEST_F(DrawLineTest, DrawingTwiceAddsASecondArcAndNothingElse) {
+  const String name = String("Nowhere - Origin - Ocean - East - ") + String::FromFloat(Distance(kOrigin, kEast));
+  struct Case {
+    Int32 mode;
+    Int32 wrapperType;
+    host::Int64 notifications;  // the command run that makes a generator notifies on its own
+  };
+  const Case cases[] = {
+      {IDC_SWEEP_NONE, host::kTypeArc, 1},
+      {IDC_SWEEP_STANDARD, host::kTypeSweep, 1},
+      {IDC_SWEEP_VARTEL, ID_VARTELSWEEPOBJECT, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    host::ResetActiveDocument();
+    DrawQuarter(nullptr, c.mode);
+    const auto changes = Doc().ChangeCount();
+    DrawQuarter(nullptr, c.mode);
+    EXPECT_EQ(Doc().ChangeCount(), changes + c.notifications);
+
+    const auto arcs = OfType(Doc(), host::kTypeArc);
+    ASSERT_EQ(arcs.size(), 2u);
+    EXPECT_EQ(arcs[0]->Name(), name);
+    EXPECT_EQ(arcs[1]->Name(), name);
+    EXPECT_EQ(OfType(Doc(), c.wrapperType).size(), 2u);
+    EXPECT_EQ(Named(Doc(), "Nowhere - Origin").size(), 1u);
+    EXPECT_EQ(Named(Doc(), "Ocean - East").size(), 1u);
+    EXPECT_EQ(Doc().GetLayerHead()->Layers().size(), 2u);
+  }
+}
+
+// The distances nearest to 2000 km that the maths can give, one on each side.
+void PlacesAround2000Km(std::string* below, std::string* above) {
+  Float longitude = 2000.0 / kEarthRadiusKm * 180.0 / kPi;
+  const auto distance = [](Float lon) {
+    FloatArray latitudes, longitudes;
+    return DistanceAndMidpoint(0.0, 0.0, lon, 0.0, latitudes, longitudes);
+  };
+  while (distance(longitude) > 2000.0) longitude = std::nextafter(longitude, 0.0);
+  while (distance(std::nextafter(longitude, 90.0)) <= 2000.0) longitude = std::nextafter(longitude, 90.0);
+  char text[64];
+  std::snprintf(text, sizeof text, "+%.17g:0:0", longitude);
+  *below = text;
+  std::snprintf(text, sizeof text, "+%.17g:0:0", std::nextafter(longitude, 90.0));
+  *above = text;
+}
+
+TEST_F(DrawLineTest, ArcsUpTo2000KmRiseByDistanceLongerOnesToTheUsersHeight) {
+  std::string below, above;
+  PlacesAround2000Km(&below, &above);
+  ASSERT_TRUE(main->UserSet(IDC_MID_POINT_HEIGHT, 50.0));
+  struct Case {
+    CityEntry from, to;
+    bool usersHeight;
+  };
+  const Case cases[] = {
+      {kParis, kLondon, false},
+      {kOrigin, CityEntry("Below", below.c_str(), "+0:0:0"), false},
+      {kOrigin, CityEntry("Above", above.c_str(), "+0:0:0"), true},
+      {kNewYork, kLondon, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to.name.ToUtf8() + " " + c.to.longitude.ToUtf8());
+    host::ResetActiveDocument();
+    main->DrawLine("A", c.from, "B", c.to, nullptr, IDC_SWEEP_NONE);
+    Float midLatitude = 0.0, midLongitude = 0.0;
+    const Float distance = Distance(c.from, c.to, &midLatitude, &midLongitude);
+    EXPECT_EQ(distance > 2000.0, c.usersHeight);
+    const Float height = c.usersHeight ? 50.0 : distance / 200.0;
+    if (!c.usersHeight) EXPECT_LE(height, 10.0);
+
+    const BaseObject* start = Doc().SearchObject(String("A - ") + c.from.name);
+    const BaseObject* end = Doc().SearchObject(String("B - ") + c.to.name);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    const Vector a = start->GlobalMatrix().off;
+    const Vector b = end->GlobalMatrix().off;
+    const ArcGeometry expected =
+        SolveArc(a, RaisedMidPoint(true, 100.0, height, midLatitude, midLongitude, a, b), b);
+    const auto arcs = OfType(Doc(), host::kTypeArc);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_DOUBLE_EQ(FloatParam(arcs.front(), kParamArcRadius), expected.radius);
+    EXPECT_DOUBLE_EQ(FloatParam(arcs.front(), kParamArcEnd), expected.endAngle);
+  }
+}
+
+TEST_F(DrawLineTest, CollinearFlatMapArcIsStillBuiltAtTheOrigin) {
+  // A user's height of 0 on a connection over 2000 km puts the mid point on the map.
+  ASSERT_TRUE(main->UserSet(IDC_PROJECTION_FLAT, Int32{1}));
+  ASSERT_TRUE(main->UserSet(IDC_MID_POINT_HEIGHT, 0.0));
+  main->DrawLine("West", CityEntry("W", "-45:0:0", "+0:0:0"), "East", CityEntry("E", "+45:0:0", "+0:0:0"), nullptr,
+                 IDC_SWEEP_NONE);
+  EXPECT_EQ(Describe(Doc().Objects()), "arc|East - E|West - W");
+  const BaseObject* arc = Doc().FirstObject();
+  EXPECT_EQ(arc->GetMatrix(), (Matrix{Vector(), Vector(), Vector(), Vector()}));
+  EXPECT_EQ(FloatParam(arc, kParamArcRadius), 0.0);
+  EXPECT_EQ(FloatParam(arc, kParamArcEnd), 3.141592653589793);
+  EXPECT_EQ(arc->Name().ToUtf8().rfind("West - W - East - E - 10007.557", 0), 0u);
+  EXPECT_EQ(Linked(arc, host::kParamLayer), LayerNamed("ConnectionLayer"));
+}
+
+TEST_F(DrawLineTest, CoincidentPlacesOnTheGlobeGiveAFiniteArc) {
+  const CityEntry twin{"Twin", kParis.longitude, kParis.latitude};
+  struct Case {
+    const char* toCountry;
+    CityEntry to;
+    std::size_t cityObjects;
+  };
+  const Case cases[] = {{"France", kParis, 1}, {"Elsewhere", twin, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toCountry);
+    host::ResetActiveDocument();
+    EXPECT_TRUE(main->DrawLine("France", kParis, c.toCountry, c.to, nullptr, IDC_SWEEP_STANDARD));
+    EXPECT_EQ(OfType(Doc(), host::kTypeNull).size(), c.cityObjects);
+    const auto arcs = OfType(Doc(), host::kTypeArc);
+    ASSERT_EQ(arcs.size(), 1u);
+    const BaseObject* arc = arcs.front();
+    EXPECT_TRUE(Finite(arc->GetMatrix()));
+    EXPECT_TRUE(std::isfinite(FloatParam(arc, kParamArcRadius)));
+    EXPECT_TRUE(std::isfinite(FloatParam(arc, kParamArcEnd)));
+    EXPECT_EQ(arc->Name(), String("France - Paris - ") + c.toCountry + " - " + c.to.name + " - 0");
+    EXPECT_EQ(Linked(arc, host::kParamLayer), LayerNamed("ConnectionLayer"));
+  }
+}
+
+TEST_F(DrawLineTest, AMissingCityObjectStopsBeforeAnythingIsBuilt) {
+  const auto changes = Doc().ChangeCount();
+  BuildLineArc("Nowhere", "Origin", "Ocean", "East", 10007.5575, 0.0, 45.0, 100.0, 10.0, nullptr, true,
+               IDC_SWEEP_STANDARD, 1.0);
+  EXPECT_TRUE(Doc().Objects().empty());
+  EXPECT_TRUE(Doc().GetLayerHead()->Layers().empty());
+  EXPECT_EQ(Doc().ChangeCount(), changes);
+
+  // City markers that cannot be made leave Draw Line nothing to join.
+  host::faults::FailObjectType(host::kTypeNull);
+  EXPECT_TRUE(DrawQuarter(nullptr, IDC_SWEEP_VARTEL));
+  EXPECT_TRUE(Doc().Objects().empty());
+  EXPECT_EQ(LayerNamed("ConnectionLayer"), nullptr);
+}
+
+TEST_F(DrawLineTest, ACommandRunThatMakesNoGeneratorBuildsNoArc) {
+  DrawQuarter(nullptr, IDC_SWEEP_VARTEL);
+  ASSERT_EQ(Describe(Doc().Objects()), "generator{arc}|Ocean - East|Nowhere - Origin");
+  ASSERT_NE(Doc().GetActiveObject(), nullptr);
+
+  // The earlier generator is still the active object; it must not receive the new arc.
+  host::faults::FailObjectType(ID_VARTELSWEEPOBJECT);
+  EXPECT_TRUE(DrawQuarter(nullptr, IDC_SWEEP_VARTEL));
+  EXPECT_EQ(Describe(Doc().Objects()), "generator{arc}|Ocean - East|Nowhere - Origin");
+}
+
+TEST_F(DrawLineTest, FailedAllocationsStopTheBuildUnannounced) {
+  struct Case {
+    Int32 mode;
+    Int32 failingType;
+    const char* tree;
+    host::Int64 notifications;
+  };
+  const Case cases[] = {
+      {IDC_SWEEP_STANDARD, host::kTypeSweep, "Ocean - East|Nowhere - Origin", 0},
+      {IDC_SWEEP_STANDARD, host::kTypeCircle, "sweep|Ocean - East|Nowhere - Origin", 0},
+      {IDC_SWEEP_STANDARD, host::kTypeArc, "sweep|Ocean - East|Nowhere - Origin", 0},
+      {IDC_SWEEP_NONE, host::kTypeArc, "Ocean - East|Nowhere - Origin", 0},
+      // The host's command run announces the generator itself.
+      {IDC_SWEEP_VARTEL, host::kTypeArc, "generator|Ocean - East|Nowhere - Origin", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    host::faults::Reset();
+    host::ResetActiveDocument();
+    main->CreateCityObject("Nowhere", kOrigin, 100.0, 2.0, nullptr, true, 600.0, 300.0);
+    main->CreateCityObject("Ocean", kEast, 100.0, 2.0, nullptr, true, 600.0, 300.0);
+    const auto changes = Doc().ChangeCount();
+    host::faults::FailObjectType(c.failingType);
+    EXPECT_TRUE(DrawQuarter(nullptr, c.mode));
+    EXPECT_EQ(Describe(Doc().Objects()), c.tree);
+    EXPECT_EQ(Doc().ChangeCount(), changes + c.notifications);
+    for (BaseObject* sweep : OfType(Doc(), host::kTypeSweep)) {
+      EXPECT_EQ(Linked(sweep, host::kParamLayer), LayerNamed("ConnectionLayer"));
+      EXPECT_EQ(sweep->Name().ToUtf8().rfind("Nowhere - Origin - Ocean - East - ", 0), 0u);
+    }
+  }
+}
+
+}  // namespace
