@@ -331,9 +331,17 @@ TEST_F(DrawLineTest, SweepModesPlaceTheArc) {
     }
     for (BaseObject* generator : OfType(Doc(), ID_VARTELSWEEPOBJECT)) {
       EXPECT_EQ(Linked(generator, host::kParamLayer), layer);
-      EXPECT_EQ(generator->Parameters().GetInt32(VARTELSWEEP_START_FRAME, -1), 0);
+      EXPECT_EQ(generator->Parameters().GetInt32(VARTELSWEEP_START_FRAME), 0);
       EXPECT_EQ(generator->Parameters().GetInt32(VARTELSWEEP_END_FRAME), 100);
       EXPECT_EQ(generator->Parameters().GetFloat(VARTELSWEEP_RADIUS), 1.0);
+      // Apart from its layer the generator is as the host made it.
+      host::Container built = generator->Parameters();
+      BaseObject* fresh = BaseObject::Alloc(ID_VARTELSWEEPOBJECT);
+      ASSERT_NE(fresh, nullptr);
+      host::Container made = fresh->Parameters();
+      BaseObject::Free(fresh);
+      made.Set(host::kParamLayer, host::Link{layer});
+      EXPECT_EQ(built.Values(), made.Values());
     }
   }
 }
@@ -407,7 +415,9 @@ TEST_F(DrawLineTest, ArcsUpTo2000KmRiseByDistanceLongerOnesToTheUsersHeight) {
     const Float distance = Distance(c.from, c.to, &midLatitude, &midLongitude);
     EXPECT_EQ(distance > 2000.0, c.usersHeight);
     const Float height = c.usersHeight ? 50.0 : distance / 200.0;
-    if (!c.usersHeight) EXPECT_LE(height, 10.0);
+    if (!c.usersHeight) {
+      EXPECT_LE(height, 10.0);
+    }
 
     const BaseObject* start = Doc().SearchObject(String("A - ") + c.from.name);
     const BaseObject* end = Doc().SearchObject(String("B - ") + c.to.name);

@@ -1,46 +1,27 @@
 // vartel-host run as a process, as a user or a script would run it: its output lines, its
 // exit statuses, its script lines and the documents it saves and loads.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "support/host_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-const std::string kProgram = VARTEL_BUILD_DIR "/vartel-host";
 const std::string kStartLines = "console: Vartel V3.0 initialized.\nconsole: Vartel SweepObject initialized.\n";
 
-struct RunResult {
-  int status = -1;  // the exit status; 128 + signal when killed
-  std::string out;
-  std::string err;
-  bool timedOut = false;
-};
+using RunResult = vtest::HostRun;
+using vtest::Lines;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // Index of the first line equal to `line` at or after `from`, or -1.
 int IndexOf(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
@@ -82,49 +63,9 @@ class HostProgramTest : public ::testing::Test {
     return RunRaw(args);
   }
 
-  RunResult RunRaw(const std::vector<std::string>& args) {
-    const int n = ++runs_;
-    const std::string outFile = Path("stdout" + std::to_string(n)), errFile = Path("stderr" + std::to_string(n));
-    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    RunResult result;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << kProgram;
-      return result;
-    }
-    int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &wstatus, 0);
-        result.timedOut = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = Read(outFile);
-    result.err = Read(errFile);
-    // Under the sanitizers a memory fault ends the program with status 1 as well; never
-    // take it for an expected failure.
-    EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
-    EXPECT_FALSE(result.timedOut) << "vartel-host did not end";
-    return result;
-  }
+  RunResult RunRaw(const std::vector<std::string>& args) { return vtest::RunHost(args, dir_.string()); }
 
   fs::path dir_;
-  int runs_ = 0;
 };
 
 TEST_F(HostProgramTest, PlainRunStartsTheModuleAndExitsZero) {
