@@ -17,7 +17,6 @@ constexpr Int32 kArcEndAngle = 2006;
 constexpr Int32 kCircleRadius = 2012;
 // The arc cosine of a full turn back, as the single-precision value of pi.
 constexpr Float kPiSingle = 3.1415927410125732;
-constexpr Float kHalfPi = 1.5707963267948966;
 
 Vector Unit(const Vector& v) {
   const Float length = v.Length();

@@ -6,6 +6,7 @@
 #include "host/document.h"
 #include "host/kit.h"
 #include "host/object.h"
+#include "vartelv3/geo_math.h"
 
 using host::Float;
 using host::Int32;
@@ -17,9 +18,6 @@ constexpr Int32 kOutlineFileIdent = 12344;
 constexpr Int32 kHyperReadMode = 1;
 constexpr Int32 kHyperErrorDialog = 1;
 constexpr Int32 kSplineType = 4;
-
-constexpr Float kPi = 3.141592653589793;
-constexpr Float kHalfPi = 1.5707963267948966;
 
 // The outline frame: 200 units along x, 100 along y.
 constexpr Float kFrameWidth = 200.0;

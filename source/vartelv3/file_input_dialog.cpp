@@ -1,21 +1,7 @@
 #include "vartelv3/file_input_dialog.h"
 
+#include "vartelv3/dialog_layout.h"
 #include "vartelv3/ids.h"
-
-namespace {
-
-constexpr Int32 kFlagsFill = 56;
-constexpr Int32 kFlagsLeft = 8;
-constexpr Int32 kFlagsTopLeft = 24;
-constexpr Int32 kFlagsCenter = 3;
-
-void AddSeparatorRow(host::GeDialog& d) {
-  d.BeginGroup(IDC_GROUP_SEPARATOR, kFlagsFill, 1, 0, "Seperator", 0);
-  d.AddSeparator(80, kFlagsFill);
-  d.EndGroup();
-}
-
-}  // namespace
 
 // The members go in reverse order of declaration: the chosen texts, the results, then the
 // searched country and city, and the base dialog last.

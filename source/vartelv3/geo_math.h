@@ -7,6 +7,7 @@
 using host::Float;
 
 constexpr Float kPi = 3.141592653589793;
+constexpr Float kHalfPi = 1.5707963267948966;
 constexpr Float kEarthRadiusKm = 6371.009;
 
 // "+48:51:24" to signed decimal degrees.

@@ -2,18 +2,13 @@
 #include <climits>
 
 #include "host/dialog.h"
+#include "vartelv3/dialog_layout.h"
 #include "vartelv3/ids.h"
 #include "vartelv3/main_dialog.h"
 
 namespace {
 
 constexpr host::UInt32 kTitledBorder = 0x8000000C;
-constexpr Int32 kFlagsFill = 56;
-constexpr Int32 kFlagsLeft = 8;
-constexpr Int32 kFlagsTopLeft = 24;
-constexpr Int32 kFlagsCenter = 3;
-constexpr Int32 kFlagsFillAll = 63;
-constexpr Int32 kFlagsRadio = 2;
 constexpr host::Float kFloatLimit = 1e18;
 
 struct ContinentEntry {
@@ -45,12 +40,6 @@ constexpr SideIds kFromIds = {IDC_FROM_CONTINENT, IDC_FROM_COUNTRY, IDC_FROM_CIT
 constexpr SideIds kToIds = {IDC_TO_CONTINENT, IDC_TO_COUNTRY, IDC_TO_CITY,    IDC_TO_LAT_DEG,
                             IDC_TO_LAT_MIN,   IDC_TO_LAT_SEC, IDC_TO_LON_DEG, IDC_TO_LON_MIN,
                             IDC_TO_LON_SEC,   IDC_TO_LAT_HEMI, IDC_TO_LON_HEMI};
-
-void AddSeparatorRow(host::GeDialog& d) {
-  d.BeginGroup(IDC_GROUP_SEPARATOR, kFlagsFill, 1, 0, "Seperator", 0);
-  d.AddSeparator(80, kFlagsFill);
-  d.EndGroup();
-}
 
 void AddContinentEntries(host::GeDialog& d, Int32 combo) {
   for (const ContinentEntry& e : kContinents) d.AddEntry(combo, e.id, e.text);

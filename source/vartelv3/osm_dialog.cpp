@@ -4,21 +4,11 @@
 #include <climits>
 
 #include "host/input.h"
+#include "vartelv3/dialog_layout.h"
 #include "vartelv3/ids.h"
 #include "vartelv3/osm_client.h"
 
 namespace {
-
-constexpr Int32 kFlagsCenter = 3;
-constexpr Int32 kFlagsLeft = 8;
-constexpr Int32 kFlagsTopLeft = 24;
-constexpr Int32 kFlagsFill = 56;
-
-void AddSeparatorRow(host::GeDialog& d) {
-  d.BeginGroup(IDC_GROUP_SEPARATOR, kFlagsFill, 1, 0, "Seperator", 0);
-  d.AddSeparator(80, kFlagsFill);
-  d.EndGroup();
-}
 
 void BuildInputPage(host::GeDialog& d) {
   d.BeginGroup(IDC_OSM_GROUP_MAIN, kFlagsTopLeft, 0, 10, "Input", 0);
