@@ -2,7 +2,7 @@
 // Draw Line builds around it.
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -54,6 +54,8 @@ struct WorkedExample {
 const Vector kQuarterMid = RaisedMidPoint(true, 100.0, 10.0, 0.0, 45.0, {}, {});
 const Vector kHalfMid = RaisedMidPoint(true, 100.0, 10.0, 0.0, 90.0, {}, {});
 const Vector kFlatMid = RaisedMidPoint(false, 100.0, 10.0, 0.0, 0.0, {-600.0, 0.0, 0.0}, {600.0, 0.0, 0.0});
+
+void PrintTo(const WorkedExample& example, std::ostream* os) { *os << example.name; }
 
 class WorkedExampleTest : public ::testing::TestWithParam<WorkedExample> {};
 
@@ -474,12 +476,18 @@ TEST_F(DrawLineTest, CoincidentPlacesOnTheGlobeGiveAFiniteArc) {
 }
 
 TEST_F(DrawLineTest, AMissingCityObjectStopsBeforeAnythingIsBuilt) {
-  const auto changes = Doc().ChangeCount();
-  BuildLineArc("Nowhere", "Origin", "Ocean", "East", 10007.5575, 0.0, 45.0, 100.0, 10.0, nullptr, true,
-               IDC_SWEEP_STANDARD, 1.0);
-  EXPECT_TRUE(Doc().Objects().empty());
-  EXPECT_TRUE(Doc().GetLayerHead()->Layers().empty());
-  EXPECT_EQ(Doc().ChangeCount(), changes);
+  // Neither end, then only the start.
+  for (const char* tree : {"", "Nowhere - Origin"}) {
+    SCOPED_TRACE(tree);
+    const auto changes = Doc().ChangeCount();
+    BuildLineArc("Nowhere", "Origin", "Ocean", "East", 10007.5575, 0.0, 45.0, 100.0, 10.0, nullptr, true,
+                 IDC_SWEEP_STANDARD, 1.0);
+    EXPECT_EQ(Describe(Doc().Objects()), tree);
+    EXPECT_EQ(LayerNamed("ConnectionLayer"), nullptr);
+    EXPECT_EQ(Doc().ChangeCount(), changes);
+    main->CreateCityObject("Nowhere", kOrigin, 100.0, 2.0, nullptr, true, 600.0, 300.0);
+  }
+  host::ResetActiveDocument();
 
   // City markers that cannot be made leave Draw Line nothing to join.
   host::faults::FailObjectType(host::kTypeNull);

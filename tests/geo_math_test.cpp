@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,8 @@ struct DmsCase {
   Float expected;
   Float tolerance;
 };
+
+void PrintTo(const DmsCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class DmsToDecimalTest : public ::testing::TestWithParam<DmsCase> {};
 
@@ -90,6 +92,8 @@ struct GreatCircleCase {
   Float midTolerance;
   Float height;  // MidPointHeight for a user's height of 37
 };
+
+void PrintTo(const GreatCircleCase& c, std::ostream* os) { *os << c.name; }
 
 class DistanceAndMidpointTest : public ::testing::TestWithParam<GreatCircleCase> {};
 

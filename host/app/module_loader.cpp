@@ -35,7 +35,9 @@ bool LoadedModule::Load(const std::string& file, host::Int32 apiVersion, std::st
     return false;
   }
   dlerror();
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The module stays mapped after dlclose: leak checkers and late destructors may still
+  // look at its code once the host has let it go.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle) {
     const char* err = dlerror();
     *reason = err ? err : "not a shared library";
