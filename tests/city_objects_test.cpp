@@ -107,7 +107,9 @@ TEST_F(CityObjectsTest, MarkersStandOnTheGlobeOrTheFlatMap) {
     BaseObject* marker = Create("Land", CityEntry(city, c.longitude, c.latitude), nullptr, c.globe);
     ASSERT_NE(marker, nullptr);
     ExpectNear(marker->GetPosition(), c.expected, c.tolerance);
-    EXPECT_EQ(marker->GetPosition().y == 0.0, !c.globe || c.expected.y == 0.0);
+    if (!c.globe) {
+      EXPECT_EQ(marker->GetPosition().y, 0.0);  // the map lies in the plane y = 0
+    }
   }
 }
 

@@ -174,6 +174,8 @@ TEST(DistanceAndMidpoint, AntipodalPlacesGetAFiniteMidpointAQuarterTurnFromBoth)
     const Float midLatitude = latitudes[1], midLongitude = longitudes[1];
     ASSERT_TRUE(std::isfinite(midLatitude));
     ASSERT_TRUE(std::isfinite(midLongitude));
+    // On the great circle through place 1's meridian.
+    EXPECT_NEAR(std::remainder(midLongitude - p[0], 180.0), 0.0, 1e-9) << midLongitude;
     FloatArray scratchLat, scratchLon;
     EXPECT_NEAR(DistanceAndMidpoint(p[0], p[1], midLongitude, midLatitude, scratchLat, scratchLon), kQuarterTurnKm,
                 1e-3);
