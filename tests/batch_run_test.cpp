@@ -8,6 +8,7 @@
 #include "host/faults.h"
 #include "support/fixture_http_server.h"
 #include "support/module_fixture.h"
+#include "support/scene_text.h"
 #include "support/osm_answer.h"
 #include "vartelv3/ids.h"
 
@@ -40,30 +41,6 @@ std::vector<std::string> Lines(const std::string& text) {
     }
   }
   return lines;
-}
-
-// The object tree in one line: arcs, sweeps and circles by kind, the rest by name; children
-// in braces, top-level objects separated by " | ".
-std::string Describe(const std::vector<host::BaseObject*>& objects, const char* separator) {
-  std::string out;
-  for (const host::BaseObject* o : objects) {
-    if (!out.empty()) out += separator;
-    switch (o->Type()) {
-      case host::kTypeArc:
-        out += "arc";
-        break;
-      case host::kTypeSweep:
-        out += "sweep";
-        break;
-      case host::kTypeCircle:
-        out += "circle";
-        break;
-      default:
-        out += o->Name().ToUtf8();
-    }
-    if (!o->Children().empty()) out += "{" + Describe(o->Children(), ",") + "}";
-  }
-  return out;
 }
 
 class BatchRunTest : public vtest::ModuleTest {
@@ -108,7 +85,7 @@ class BatchRunTest : public vtest::ModuleTest {
     return text.ToUtf8();
   }
   std::vector<std::string> LogLines() const { return Lines(Log()); }
-  std::string Scene() { return Describe(Doc().Objects(), " | "); }
+  std::string Scene() { return vtest::DescribeTree(Doc().Objects(), " | "); }
 
   void AnswerWith(const std::vector<vtest::FixturePlace>& places) {
     server.Serve("/search", vtest::FixtureRoute{200, vtest::SearchAnswer(places), {}, false});

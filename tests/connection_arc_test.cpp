@@ -9,6 +9,7 @@
 
 #include "host/faults.h"
 #include "support/module_fixture.h"
+#include "support/scene_text.h"
 #include "vartelv3/city_objects.h"
 #include "vartelv3/connection_arc.h"
 #include "vartelv3/geo_math.h"
@@ -193,32 +194,6 @@ std::vector<BaseObject*> Named(const host::Document& doc, const String& name) {
   return out;
 }
 
-// The object tree in one line: built objects by kind, the rest by name; children in braces.
-std::string Describe(const std::vector<BaseObject*>& objects, const char* separator = "|") {
-  std::string out;
-  for (const BaseObject* o : objects) {
-    if (!out.empty()) out += separator;
-    switch (o->Type()) {
-      case host::kTypeArc:
-        out += "arc";
-        break;
-      case host::kTypeSweep:
-        out += "sweep";
-        break;
-      case host::kTypeCircle:
-        out += "circle";
-        break;
-      case ID_VARTELSWEEPOBJECT:
-        out += "generator";
-        break;
-      default:
-        out += o->Name().ToUtf8();
-    }
-    if (!o->Children().empty()) out += "{" + Describe(o->Children(), ",") + "}";
-  }
-  return out;
-}
-
 Float Distance(const CityEntry& from, const CityEntry& to, Float* midLatitude = nullptr,
                Float* midLongitude = nullptr) {
   FloatArray latitudes, longitudes;
@@ -309,7 +284,7 @@ TEST_F(DrawLineTest, SweepModesPlaceTheArc) {
     host::ResetActiveDocument();
     BaseObject* group = c.inGroup ? CreateGroupNull("Group") : nullptr;
     EXPECT_TRUE(DrawQuarter(group, c.mode));
-    EXPECT_EQ(Describe(Doc().Objects()), c.tree);
+    EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), c.tree);
 
     host::Layer* layer = LayerNamed("ConnectionLayer");
     ASSERT_NE(layer, nullptr);
@@ -442,7 +417,7 @@ TEST_F(DrawLineTest, CollinearFlatMapArcIsStillBuiltAtTheOrigin) {
   ASSERT_TRUE(main->UserSet(IDC_MID_POINT_HEIGHT, 0.0));
   main->DrawLine("West", CityEntry("W", "-45:0:0", "+0:0:0"), "East", CityEntry("E", "+45:0:0", "+0:0:0"), nullptr,
                  IDC_SWEEP_NONE);
-  EXPECT_EQ(Describe(Doc().Objects()), "arc|East - E|West - W");
+  EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), "arc|East - E|West - W");
   const BaseObject* arc = Doc().FirstObject();
   EXPECT_EQ(arc->GetMatrix(), (Matrix{Vector(), Vector(), Vector(), Vector()}));
   EXPECT_EQ(FloatParam(arc, kParamArcRadius), 0.0);
@@ -482,7 +457,7 @@ TEST_F(DrawLineTest, AMissingCityObjectStopsBeforeAnythingIsBuilt) {
     const auto changes = Doc().ChangeCount();
     BuildLineArc("Nowhere", "Origin", "Ocean", "East", 10007.5575, 0.0, 45.0, 100.0, 10.0, nullptr, true,
                  IDC_SWEEP_STANDARD, 1.0);
-    EXPECT_EQ(Describe(Doc().Objects()), tree);
+    EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), tree);
     EXPECT_EQ(LayerNamed("ConnectionLayer"), nullptr);
     EXPECT_EQ(Doc().ChangeCount(), changes);
     main->CreateCityObject("Nowhere", kOrigin, 100.0, 2.0, nullptr, true, 600.0, 300.0);
@@ -498,13 +473,13 @@ TEST_F(DrawLineTest, AMissingCityObjectStopsBeforeAnythingIsBuilt) {
 
 TEST_F(DrawLineTest, ACommandRunThatMakesNoGeneratorBuildsNoArc) {
   DrawQuarter(nullptr, IDC_SWEEP_VARTEL);
-  ASSERT_EQ(Describe(Doc().Objects()), "generator{arc}|Ocean - East|Nowhere - Origin");
+  ASSERT_EQ(vtest::DescribeTree(Doc().Objects()), "generator{arc}|Ocean - East|Nowhere - Origin");
   ASSERT_NE(Doc().GetActiveObject(), nullptr);
 
   // The earlier generator is still the active object; it must not receive the new arc.
   host::faults::FailObjectType(ID_VARTELSWEEPOBJECT);
   EXPECT_TRUE(DrawQuarter(nullptr, IDC_SWEEP_VARTEL));
-  EXPECT_EQ(Describe(Doc().Objects()), "generator{arc}|Ocean - East|Nowhere - Origin");
+  EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), "generator{arc}|Ocean - East|Nowhere - Origin");
 }
 
 TEST_F(DrawLineTest, FailedAllocationsStopTheBuildUnannounced) {
@@ -531,7 +506,7 @@ TEST_F(DrawLineTest, FailedAllocationsStopTheBuildUnannounced) {
     const auto changes = Doc().ChangeCount();
     host::faults::FailObjectType(c.failingType);
     EXPECT_TRUE(DrawQuarter(nullptr, c.mode));
-    EXPECT_EQ(Describe(Doc().Objects()), c.tree);
+    EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), c.tree);
     EXPECT_EQ(Doc().ChangeCount(), changes + c.notifications);
     for (BaseObject* sweep : OfType(Doc(), host::kTypeSweep)) {
       EXPECT_EQ(Linked(sweep, host::kParamLayer), LayerNamed("ConnectionLayer"));
