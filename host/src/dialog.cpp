@@ -75,6 +75,17 @@ void StoreFloat(GadgetState& g, Float value) {
   g.value = std::clamp(value, lo, std::max(lo, hi));
 }
 
+// A gadget's layout record with the numbers every gadget is made with.
+LayoutNode MakeNode(GadgetKind kind, Int32 id, Int32 flags, Int32 width, Int32 height) {
+  LayoutNode node;
+  node.kind = kind;
+  node.id = id;
+  node.flags = flags;
+  node.width = width;
+  node.height = height;
+  return node;
+}
+
 const Entry* FindEntry(const GadgetState& g, Int32 entryId) {
   for (const Entry& e : g.entries) {
     if (e.id == entryId) return &e;
@@ -345,12 +356,7 @@ bool GeDialog::SetGroupBorderSpace(Int32 left, Int32 top, Int32 right, Int32 bot
 }
 
 bool GeDialog::AddStatic(Int32 id, Int32 flags, Int32 width, Int32 height, const String& text, Int32 border) {
-  LayoutNode node;
-  node.kind = GadgetKind::kStatic;
-  node.id = id;
-  node.flags = flags;
-  node.width = width;
-  node.height = height;
+  LayoutNode node = MakeNode(GadgetKind::kStatic, id, flags, width, height);
   node.text = text;
   node.border = border;
   impl_->Append(std::move(node));
@@ -359,12 +365,7 @@ bool GeDialog::AddStatic(Int32 id, Int32 flags, Int32 width, Int32 height, const
 }
 
 bool GeDialog::AddButton(Int32 id, Int32 flags, Int32 width, Int32 height, const String& text) {
-  LayoutNode node;
-  node.kind = GadgetKind::kButton;
-  node.id = id;
-  node.flags = flags;
-  node.width = width;
-  node.height = height;
+  LayoutNode node = MakeNode(GadgetKind::kButton, id, flags, width, height);
   node.text = text;
   impl_->Append(std::move(node));
   impl_->AddState(id, GadgetKind::kButton, Value());
@@ -372,12 +373,7 @@ bool GeDialog::AddButton(Int32 id, Int32 flags, Int32 width, Int32 height, const
 }
 
 bool GeDialog::AddEdit(Int32 id, Int32 flags, Int32 width, Int32 height, Int32 editFlags) {
-  LayoutNode node;
-  node.kind = GadgetKind::kEdit;
-  node.id = id;
-  node.flags = flags;
-  node.width = width;
-  node.height = height;
+  LayoutNode node = MakeNode(GadgetKind::kEdit, id, flags, width, height);
   node.border = editFlags;
   impl_->Append(std::move(node));
   impl_->AddState(id, GadgetKind::kEdit, String());
@@ -385,24 +381,14 @@ bool GeDialog::AddEdit(Int32 id, Int32 flags, Int32 width, Int32 height, Int32 e
 }
 
 bool GeDialog::AddNumber(Int32 id, Int32 flags, Int32 width, Int32 height) {
-  LayoutNode node;
-  node.kind = GadgetKind::kNumber;
-  node.id = id;
-  node.flags = flags;
-  node.width = width;
-  node.height = height;
+  LayoutNode node = MakeNode(GadgetKind::kNumber, id, flags, width, height);
   impl_->Append(std::move(node));
   impl_->AddState(id, GadgetKind::kNumber, Int32{0});
   return true;
 }
 
 bool GeDialog::AddMultiLine(Int32 id, Int32 flags, Int32 width, Int32 height, Int32 style) {
-  LayoutNode node;
-  node.kind = GadgetKind::kMultiLine;
-  node.id = id;
-  node.flags = flags;
-  node.width = width;
-  node.height = height;
+  LayoutNode node = MakeNode(GadgetKind::kMultiLine, id, flags, width, height);
   node.border = style;
   impl_->Append(std::move(node));
   impl_->AddState(id, GadgetKind::kMultiLine, String());
@@ -410,12 +396,7 @@ bool GeDialog::AddMultiLine(Int32 id, Int32 flags, Int32 width, Int32 height, In
 }
 
 bool GeDialog::AddCombo(Int32 id, Int32 flags, Int32 width, Int32 height) {
-  LayoutNode node;
-  node.kind = GadgetKind::kCombo;
-  node.id = id;
-  node.flags = flags;
-  node.width = width;
-  node.height = height;
+  LayoutNode node = MakeNode(GadgetKind::kCombo, id, flags, width, height);
   impl_->Append(std::move(node));
   impl_->AddState(id, GadgetKind::kCombo, Int32{0});
   return true;

@@ -17,6 +17,20 @@ std::vector<std::unique_ptr<PluginInfo>>& Registry() {
 
 }  // namespace
 
+namespace {
+std::unique_ptr<PluginInfo> NewPlugin(PluginKind kind, Int32 id, const String& name, Int32 info, const Bitmap* icon,
+                                      Int32 apiVersion) {
+  auto plugin = std::make_unique<PluginInfo>();
+  plugin->kind = kind;
+  plugin->id = id;
+  plugin->name = name;
+  plugin->info = info;
+  plugin->hasIcon = icon != nullptr;
+  plugin->apiVersion = apiVersion;
+  return plugin;
+}
+}  // namespace
+
 bool RegisterCommandPlugin(Int32 id, const String& name, Int32 info, const Bitmap* icon, const String& help,
                            CommandData* data, Int32 apiVersion) {
   if (faults::RegistrationRefused(id) || !data || FindPlugin(id)) {
@@ -24,14 +38,8 @@ bool RegisterCommandPlugin(Int32 id, const String& name, Int32 info, const Bitma
     Delete(data);
     return false;
   }
-  auto plugin = std::make_unique<PluginInfo>();
-  plugin->kind = PluginKind::kCommand;
-  plugin->id = id;
-  plugin->name = name;
-  plugin->info = info;
-  plugin->hasIcon = icon != nullptr;
+  auto plugin = NewPlugin(PluginKind::kCommand, id, name, info, icon, apiVersion);
   plugin->help = help;
-  plugin->apiVersion = apiVersion;
   plugin->command = data;
   Registry().push_back(std::move(plugin));
   return true;
@@ -40,14 +48,8 @@ bool RegisterCommandPlugin(Int32 id, const String& name, Int32 info, const Bitma
 bool RegisterObjectPlugin(Int32 id, const String& name, Int32 info, NodeAllocFn alloc, const String& description,
                           const Bitmap* icon, Int32 diskLevel, Int32 apiVersion) {
   if (faults::RegistrationRefused(id) || !alloc || FindPlugin(id)) return false;
-  auto plugin = std::make_unique<PluginInfo>();
-  plugin->kind = PluginKind::kObject;
-  plugin->id = id;
-  plugin->name = name;
-  plugin->info = info;
-  plugin->hasIcon = icon != nullptr;
+  auto plugin = NewPlugin(PluginKind::kObject, id, name, info, icon, apiVersion);
   plugin->description = description;
-  plugin->apiVersion = apiVersion;
   plugin->diskLevel = diskLevel;
   plugin->alloc = alloc;
   Registry().push_back(std::move(plugin));
