@@ -56,13 +56,8 @@ String TextOf(const host::GeDialog& d, Int32 id) {
 
 }  // namespace
 
-MyDialogOSM::~MyDialogOSM() {
-  country = String();
-  latitude = String();
-  longitude = String();
-  city = String();
-  FlushCityEntries(results);
-}
+// Members go in reverse order of declaration: the four texts, country first, then the results.
+MyDialogOSM::~MyDialogOSM() = default;
 
 bool MyDialogOSM::BuildLayout() {
   SetTitle("OSM Search");
