@@ -114,22 +114,24 @@ TEST_F(CityObjectsTest, MarkersStandOnTheGlobeOrTheFlatMap) {
 }
 
 TEST_F(CityObjectsTest, PlaceCityReadsTheDialogsSettings) {
-  ASSERT_TRUE(main->UserSet(IDC_GLOBE_RADIUS, Int32{250}));
-  ASSERT_TRUE(main->UserSet(IDC_CITY_SPHERE_RADIUS, 4.0));
+  // The globe radius is read as a whole number, the other settings as floats: fractions show
+  // which read each one gets.
+  ASSERT_TRUE(main->SetFloat(IDC_GLOBE_RADIUS, 250.75, 0.0, 1e18, 1.0, host::kFormatFloat));
+  ASSERT_TRUE(main->UserSet(IDC_CITY_SPHERE_RADIUS, 4.25));
   ASSERT_TRUE(main->UserSet(IDC_MID_POINT_HEIGHT, 999.0));
   ASSERT_TRUE(main->PlaceCity("Land", kOrigin, nullptr));
   BaseObject* onGlobe = Doc().SearchObject("Land - Origin");
   ASSERT_NE(onGlobe, nullptr);
   ExpectNear(onGlobe->GetPosition(), {250.0, 0.0, 0.0}, 1e-12);
-  EXPECT_EQ(FloatParam(onGlobe, 1110), 4.0);
+  EXPECT_EQ(FloatParam(onGlobe, 1110), 4.25);
 
   ASSERT_TRUE(main->UserSet(IDC_PROJECTION_FLAT, Int32{1}));
-  ASSERT_TRUE(main->UserSet(IDC_HORIZONTAL_WIDTH, 1000.0));
-  ASSERT_TRUE(main->UserSet(IDC_VERTICAL_HEIGHT, 500.0));
+  ASSERT_TRUE(main->UserSet(IDC_HORIZONTAL_WIDTH, 1000.5));
+  ASSERT_TRUE(main->UserSet(IDC_VERTICAL_HEIGHT, 500.5));
   ASSERT_TRUE(main->PlaceCity("Land", CityEntry("Corner", "+180:0:0", "-90:0:0"), nullptr));
   BaseObject* onMap = Doc().SearchObject("Land - Corner");
   ASSERT_NE(onMap, nullptr);
-  ExpectNear(onMap->GetPosition(), {500.0, 0.0, -250.0}, 1e-12);
+  ExpectNear(onMap->GetPosition(), {500.25, 0.0, -250.25}, 1e-12);
 }
 
 TEST_F(CityObjectsTest, NullMarkerIsNamedLayeredAndInsertedFirst) {

@@ -238,6 +238,44 @@ TEST_F(DrawLineTest, QuarterTurnArcCarriesTheWorkedExample) {
   EXPECT_NEAR(FloatParam(arc, kParamArcEnd), 2.028637, 5e-7);
 }
 
+// The globe radius is read as a whole number and reaches both the city objects and the arc's
+// mid point; the other settings are read as floats. Fractions show which read each one gets.
+TEST_F(DrawLineTest, SettingsAreReadAsWholeNumberOrFloat) {
+  ASSERT_TRUE(main->SetFloat(IDC_GLOBE_RADIUS, 200.75, 0.0, 1e18, 1.0, host::kFormatFloat));
+  ASSERT_TRUE(main->UserSet(IDC_MID_POINT_HEIGHT, 12.5));
+  ASSERT_TRUE(main->UserSet(IDC_CITY_SPHERE_RADIUS, 3.25));
+  ASSERT_TRUE(main->UserSet(IDC_HORIZONTAL_WIDTH, 1000.5));
+  ASSERT_TRUE(main->UserSet(IDC_VERTICAL_HEIGHT, 500.5));
+  const CityEntry northWest{"NorthWest", "-90:0:0", "+45:0:0"};
+  Float midLatitude = 0.0, midLongitude = 0.0;
+  ASSERT_GT(Distance(kOrigin, northWest, &midLatitude, &midLongitude), 2000.0);  // the user's height
+
+  for (const bool globe : {true, false}) {
+    SCOPED_TRACE(globe ? "globe" : "flat map");
+    host::ResetActiveDocument();
+    ASSERT_TRUE(main->UserSet(globe ? IDC_PROJECTION_GLOBE : IDC_PROJECTION_FLAT, Int32{1}));
+    main->DrawLine("Nowhere", kOrigin, "Land", northWest, nullptr, IDC_SWEEP_NONE);
+
+    const Vector a = globe ? Vector(200.0, 0.0, 0.0) : Vector();
+    const Vector b = globe ? LatLonToPoint(45.0, -90.0, 200.0) : Vector(-250.125, 0.0, 125.125);
+    const BaseObject* start = Doc().SearchObject("Nowhere - Origin");
+    const BaseObject* end = Doc().SearchObject("Land - NorthWest");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    ExpectNear(start->GetPosition(), a, 1e-12, "start");
+    ExpectNear(end->GetPosition(), b, 1e-12, "end");
+    EXPECT_EQ(FloatParam(start, 1110), 3.25);
+    EXPECT_EQ(FloatParam(end, 1110), 3.25);
+
+    const ArcGeometry expected = SolveArc(a, RaisedMidPoint(globe, 200.0, 12.5, midLatitude, midLongitude, a, b), b);
+    const auto arcs = OfType(Doc(), host::kTypeArc);
+    ASSERT_EQ(arcs.size(), 1u);
+    ExpectNear(arcs.front()->GetMatrix().off, expected.frame.off, 1e-9, "centre");
+    EXPECT_NEAR(FloatParam(arcs.front(), kParamArcRadius), expected.radius, 1e-9);
+    EXPECT_NEAR(FloatParam(arcs.front(), kParamArcEnd), expected.endAngle, 1e-12);
+  }
+}
+
 TEST_F(DrawLineTest, ConnectionNameJoinsCountriesCitiesAndDistance) {
   struct Case {
     const char* fromCountry;

@@ -372,6 +372,8 @@ TEST_F(HostProgramTest, DocumentThatIsNotOfTheFormFailsWithAMessage) {
       R"({"layers": [], "materials": [], "objects": [{"type": 5101, "name": "A", "points": [[0, 0]]}]})",
       R"({"layers": [], "materials": [], "objects": [], "active": "A"})",
       R"({"layers": [{"bits": 1}], "materials": [], "objects": []})",
+      R"({"fps": 0, "layers": [], "materials": [], "objects": []})",
+      R"({"time": [3.0, 0.0], "layers": [], "materials": [], "objects": []})",
   };
   const std::string doc = Path("bad.json");
   for (const std::string& content : contents) {

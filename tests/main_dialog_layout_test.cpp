@@ -162,8 +162,9 @@ TEST_F(MainDialogLayoutTest, ReopeningResetsTheGadgetsButKeepsTheMembers) {
   OpenMain();
   ASSERT_GT(Main().cities.Count(), 0);
   const Int64 loaded = Main().cities.Count();
-  Main().UserSet(IDC_GLOBE_RADIUS, Int32{250});
-  Main().SetString(IDC_INPUT_LOG, "File Input.\n\n\nReady.");
+  ASSERT_TRUE(Main().UserSet(IDC_GLOBE_RADIUS, Int32{250}));
+  ASSERT_TRUE(Main().SetString(IDC_INPUT_LOG, "File Input.\n\n\nReady."));
+  ASSERT_EQ(IntValue(IDC_GLOBE_RADIUS), 250);
   Main().fromCountry = "France";
   Main().fromEntry = CityEntry("Paris", "+2:21:8", "+48:51:24");
   Main().UserClose();

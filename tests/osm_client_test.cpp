@@ -186,6 +186,11 @@ TEST_F(OsmClientTest, OddRecordsGiveEmptyValuesAndNeverHang) {
       {"line ends inside the record", "<place lat='48.8566' lon=", {{"", "", "48.8566"}}},
       {"empty values", "<place lat='' lon='' display_name='' class=''/>", {{"", "", ""}}},
       {"bare record", "<place", {{"", "", ""}}},
+      // Cut to the end of the line, every record would hold its own copy of the rest.
+      {"coordinates too long for numbers",
+       "<place lat='1' class='c'/><place lat='" + std::string(64, '2') + "' lon='" + std::string(65, '3') +
+           "' display_name='B' class='c'/>",
+       {{"", "", ""}, {"B", "", std::string(64, '2')}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +199,20 @@ TEST_F(OsmClientTest, OddRecordsGiveEmptyValuesAndNeverHang) {
     EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
     EXPECT_EQ(Texts(results), c.expected);
   }
+}
+
+TEST_F(OsmClientTest, RecordsLackingAttributesDoNotSlowTheParseDown) {
+  // No record has a lon or a display_name: looking for them afresh from every record would
+  // scan the rest of this long line once per record, minutes in all.
+  constexpr int kRecords = 40000;
+  std::string records;
+  for (int i = 0; i < kRecords; ++i) records += "<place lat='1' class='c'/>";
+  WriteAnswer(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" + records + "\n");
+  OsmPlaceArray results;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(Texts(results), std::vector<PlaceTexts>(kRecords, PlaceTexts{"", "", ""}));
 }
 
 TEST_F(OsmClientTest, NoAnswerFileAnswersFalseWithoutAMessage) {

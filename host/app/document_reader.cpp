@@ -99,8 +99,17 @@ class DocumentReader {
     // name and folder come from where the file is now; they are checked, not applied.
     if (const Json* v = Optional(j, "name")) ToText(*v, "name");
     if (const Json* v = Optional(j, "folder")) ToText(*v, "folder");
-    if (const Json* v = Optional(j, "fps")) doc_->SetFps(ToInt32(*v, "fps"));
-    if (const Json* v = Optional(j, "time")) doc_->SetTime(ToTime(*v, "time"));
+    // Frames are counted from these: a rate or denominator of 0 or less has no frame.
+    if (const Json* v = Optional(j, "fps")) {
+      const host::Int32 fps = ToInt32(*v, "fps");
+      if (fps <= 0) Fail("fps", "the frame rate must be at least 1");
+      doc_->SetFps(fps);
+    }
+    if (const Json* v = Optional(j, "time")) {
+      const host::Time time = ToTime(*v, "time");
+      if (!(time.den > 0.0)) Fail("time[1]", "the denominator must be above 0");
+      doc_->SetTime(time);
+    }
 
     const Json& layers = ExpectArray(Required(j, "layers", ""), "layers");
     host::Layer* pred = nullptr;

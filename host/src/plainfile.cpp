@@ -30,6 +30,9 @@ bool PlainFile::Open(const Filename& name, Int32 mode, Int32 /*errorFlags*/, Int
     std::fclose(fp);
     return false;
   }
+  // Unbuffered writes: a byte that cannot be written fails its own WriteByte, not a later
+  // Close that has no answer.
+  if (mode != kFileRead) std::setvbuf(fp, nullptr, _IONBF, 0);
   fp_ = fp;
   length_ = mode == kFileWrite ? 0 : static_cast<Int64>(st.st_size);
   position_ = mode == kFileAppend ? length_ : 0;

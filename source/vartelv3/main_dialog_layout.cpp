@@ -4,49 +4,19 @@
 #include "host/dialog.h"
 #include "vartelv3/dialog_layout.h"
 #include "vartelv3/ids.h"
-#include "vartelv3/main_dialog.h"
+#include "vartelv3/main_dialog_side.h"
 
 namespace {
 
 constexpr host::UInt32 kTitledBorder = 0x8000000C;
 constexpr host::Float kFloatLimit = 1e18;
 
-struct ContinentEntry {
-  Int32 id;
-  const char* text;
-};
-
-constexpr ContinentEntry kContinents[] = {
-    {IDC_CONTINENT_CUSTOM, "Custom"},
-    {IDC_CONTINENT_AFRICA, "Africa"},
-    {IDC_CONTINENT_ASIA, "Asia"},
-    {IDC_CONTINENT_CENTRAL_AMERICA, "Central America"},
-    {IDC_CONTINENT_EUROPE, "Europe"},
-    {IDC_CONTINENT_NORTH_AMERICA, "North America"},
-    {IDC_CONTINENT_OCEANIA, "Oceania"},
-    {IDC_CONTINENT_SOUTH_AMERICA, "South America"},
-    {IDC_CONTINENT_SEPARATOR, "---------------"},
-    {IDC_CONTINENT_OSM_SEARCH, "OSM Search"},
-};
-
-// The gadgets of one side, From or To.
-struct SideIds {
-  Int32 continent, country, city;
-  Int32 latDeg, latMin, latSec, lonDeg, lonMin, lonSec, latHemi, lonHemi;
-};
-constexpr SideIds kFromIds = {IDC_FROM_CONTINENT, IDC_FROM_COUNTRY, IDC_FROM_CITY,   IDC_FROM_LAT_DEG,
-                              IDC_FROM_LAT_MIN,   IDC_FROM_LAT_SEC, IDC_FROM_LON_DEG, IDC_FROM_LON_MIN,
-                              IDC_FROM_LON_SEC,   IDC_FROM_LAT_HEMI, IDC_FROM_LON_HEMI};
-constexpr SideIds kToIds = {IDC_TO_CONTINENT, IDC_TO_COUNTRY, IDC_TO_CITY,    IDC_TO_LAT_DEG,
-                            IDC_TO_LAT_MIN,   IDC_TO_LAT_SEC, IDC_TO_LON_DEG, IDC_TO_LON_MIN,
-                            IDC_TO_LON_SEC,   IDC_TO_LAT_HEMI, IDC_TO_LON_HEMI};
-
 void AddContinentEntries(host::GeDialog& d, Int32 combo) {
-  for (const ContinentEntry& e : kContinents) d.AddEntry(combo, e.id, e.text);
+  for (const ContinentEntry& e : kContinentEntries) d.AddEntry(combo, e.id, e.text);
 }
 
 // A "Lat/Lon" group: latitude row, then longitude row.
-void AddLatLonRows(host::GeDialog& d, const SideIds& ids, Int32 latLabel, Int32 lonLabel) {
+void AddLatLonRows(host::GeDialog& d, const SideGadgets& ids, Int32 latLabel, Int32 lonLabel) {
   d.AddStatic(latLabel, kFlagsTopLeft, 145, 0, "Latitude", 0);
   d.AddNumber(ids.latDeg, kFlagsTopLeft, 30, 0);
   d.AddNumber(ids.latMin, kFlagsTopLeft, 30, 0);
@@ -63,15 +33,15 @@ void AddLatLonRows(host::GeDialog& d, const SideIds& ids, Int32 latLabel, Int32 
   d.AddEntry(ids.lonHemi, IDC_HEMI_W, "W");
 }
 
-void AddPickerRows(host::GeDialog& d, const SideIds& ids, Int32 continentLabel, Int32 countriesLabel,
+void AddPickerRows(host::GeDialog& d, const SideGadgets& ids, Int32 continentLabel, Int32 countriesLabel,
                    Int32 citiesLabel) {
   d.AddStatic(continentLabel, kFlagsLeft, 145, 0, "Continent", 0);
-  d.AddCombo(ids.continent, kFlagsLeft, 160, 0);
-  AddContinentEntries(d, ids.continent);
+  d.AddCombo(ids.continentGadget, kFlagsLeft, 160, 0);
+  AddContinentEntries(d, ids.continentGadget);
   d.AddStatic(countriesLabel, kFlagsTopLeft, 145, 0, "Countries", 0);
-  d.AddCombo(ids.country, kFlagsLeft, 160, 0);
+  d.AddCombo(ids.countryGadget, kFlagsLeft, 160, 0);
   d.AddStatic(citiesLabel, kFlagsTopLeft, 145, 0, "Cities", 0);
-  d.AddCombo(ids.city, kFlagsLeft, 160, 0);
+  d.AddCombo(ids.cityGadget, kFlagsLeft, 160, 0);
 }
 
 void AddSettingRow(host::GeDialog& d, const char* label, Int32 field) {
@@ -84,22 +54,22 @@ void BuildFromToPage(host::GeDialog& d) {
 
   d.BeginGroup(1000, kFlagsFill, 2, 4, "From", 0);
   d.SetGroupBorder(kTitledBorder);
-  AddPickerRows(d, kFromIds, IDC_LABEL, IDC_LABEL, IDC_LABEL);
+  AddPickerRows(d, kFromGadgets, IDC_LABEL, IDC_LABEL, IDC_LABEL);
   d.EndGroup();
   AddSeparatorRow(d);
 
   d.BeginGroup(1000, kFlagsFill, 5, 4, "Lat/Lon", 0);
-  AddLatLonRows(d, kFromIds, IDC_LABEL, IDC_LABEL);
+  AddLatLonRows(d, kFromGadgets, IDC_LABEL, IDC_LABEL);
   d.EndGroup();
 
   d.BeginGroup(1000, kFlagsTopLeft, 2, 4, "To", 0);
   d.SetGroupBorder(kTitledBorder);
-  AddPickerRows(d, kToIds, IDC_LABEL_TO_CONTINENT, IDC_LABEL_TO_COUNTRIES, IDC_LABEL_TO_CITIES);
+  AddPickerRows(d, kToGadgets, IDC_LABEL_TO_CONTINENT, IDC_LABEL_TO_COUNTRIES, IDC_LABEL_TO_CITIES);
   d.EndGroup();
   AddSeparatorRow(d);
 
   d.BeginGroup(IDC_GROUP_TO_LATLON, kFlagsFill, 5, 4, "Lat/Lon", 0);
-  AddLatLonRows(d, kToIds, IDC_LABEL_TO_LATITUDE, IDC_LABEL_TO_LONGITUDE);
+  AddLatLonRows(d, kToGadgets, IDC_LABEL_TO_LATITUDE, IDC_LABEL_TO_LONGITUDE);
   d.EndGroup();
   AddSeparatorRow(d);
 
@@ -187,10 +157,10 @@ void BuildAboutPage(host::GeDialog& d) {
   d.EndGroup();
 }
 
-void SetSideDefaults(host::GeDialog& d, const SideIds& ids) {
-  d.SetInt32(ids.continent, IDC_CONTINENT_CUSTOM);
-  d.SetEnabled(ids.country, false);
-  d.SetEnabled(ids.city, false);
+void SetSideDefaults(host::GeDialog& d, const SideGadgets& ids) {
+  d.SetInt32(ids.continentGadget, IDC_CONTINENT_CUSTOM);
+  d.SetEnabled(ids.countryGadget, false);
+  d.SetEnabled(ids.cityGadget, false);
   for (Int32 id = ids.latDeg; id <= ids.lonHemi; ++id) d.SetEnabled(id, true);
   d.SetInt32(ids.latDeg, 0, 0, 90, 1);
   d.SetInt32(ids.latMin, 0, 0, 59, 1);
@@ -200,12 +170,6 @@ void SetSideDefaults(host::GeDialog& d, const SideIds& ids) {
   d.SetInt32(ids.lonSec, 0, 0, 59, 1);
   d.SetInt32(ids.latHemi, IDC_HEMI_N);
   d.SetInt32(ids.lonHemi, IDC_HEMI_E);
-}
-
-void SetBlankEntry(host::GeDialog& d, Int32 combo) {
-  d.ClearEntries(combo);
-  d.AddEntry(combo, IDC_BLANK_ENTRY, "   ");
-  d.SetInt32(combo, IDC_BLANK_ENTRY);
 }
 
 void SetFloatDefault(host::GeDialog& d, Int32 id, host::Float value) {
@@ -235,12 +199,12 @@ bool MainDialog::BuildLayout() {
 bool MainDialog::SetInitialValues() {
   if (cities.Count() == 0) LoadCities();
 
-  SetSideDefaults(*this, kFromIds);
-  SetSideDefaults(*this, kToIds);
-  SetBlankEntry(*this, IDC_FROM_COUNTRY);
-  SetBlankEntry(*this, IDC_FROM_CITY);
-  SetBlankEntry(*this, IDC_TO_COUNTRY);
-  SetBlankEntry(*this, IDC_TO_CITY);
+  Side from = FromSide();
+  Side to = ToSide();
+  SetSideDefaults(*this, from);
+  SetSideDefaults(*this, to);
+  BlankPickers(from);
+  BlankPickers(to);
 
   SetInt32(IDC_GLOBE_RADIUS, 100);
   SetFloatDefault(*this, IDC_MID_POINT_HEIGHT, 10.0);

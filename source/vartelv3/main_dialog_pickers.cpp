@@ -10,11 +10,7 @@ namespace {
 
 bool IsContinent(Int32 entry) { return entry >= IDC_CONTINENT_AFRICA && entry <= IDC_CONTINENT_SOUTH_AMERICA; }
 
-const char* ContinentName(Int32 entry) {
-  static const char* const kNames[] = {"Africa", "Asia", "Central America", "Europe",
-                                       "North America", "Oceania", "South America"};
-  return kNames[entry - IDC_CONTINENT_AFRICA];
-}
+const char* ContinentName(Int32 entry) { return kContinentEntries[entry - IDC_CONTINENT_CUSTOM].text; }
 
 }  // namespace
 

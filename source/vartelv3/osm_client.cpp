@@ -32,6 +32,10 @@ constexpr long kMaxRedirects = 5;
 // The public service refuses requests that do not say who sends them.
 constexpr char kUserAgent[] = "Vartel/3.0 (plug-in module)";
 constexpr char kWebProtocols[] = "http,https";
+// Longer than any number the service writes. A record whose lon or display_name comes only
+// at the end of the line would otherwise give it a coordinate reaching there, and every such
+// record its own copy: memory by the square of the line's length.
+constexpr Int64 kLongestCoordinate = 64;
 
 bool CurlReady() {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -126,12 +130,13 @@ std::string PercentEncoded(const String& text) {
 }
 
 // The characters [start, start + count) when the cut lies inside the text and its length is
-// not negative; otherwise the empty text. from and to are attribute positions, -1 when absent.
-String Cut(const String& text, Int32 from, Int32 to, Int32 skip, Int32 drop) {
+// neither negative nor above longest; otherwise the empty text. from and to are attribute
+// positions, -1 when absent.
+String Cut(const String& text, Int32 from, Int32 to, Int32 skip, Int32 drop, Int64 longest) {
   if (from < 0 || to < 0) return String();
   const Int64 start = Int64{from} + skip;
   const Int64 count = Int64{to} - from - drop;
-  if (count < 0 || start + count > text.Length()) return String();
+  if (count < 0 || count > longest || start + count > text.Length()) return String();
   return text.Sub(static_cast<Int32>(start), static_cast<Int32>(count));
 }
 
@@ -140,6 +145,26 @@ Int32 FindFrom(const String& text, const char* what, Int32 start) {
   text.Find(what, &pos, start);
   return pos;
 }
+
+// The first occurrence of a text at or after a start that only moves forward. The last
+// answer still holds while it lies at or after the start, and an attribute missing from the
+// rest of the line stays missing, so a long line of records that lack one is not searched to
+// its end once per record.
+class ForwardFinder {
+ public:
+  ForwardFinder(const String& text, const char* what) : text_(text), what_(what) {}
+  Int32 From(Int32 start) {
+    if (!searched_ || (found_ >= 0 && found_ < start)) found_ = FindFrom(text_, what_, start);
+    searched_ = true;
+    return found_;
+  }
+
+ private:
+  const String& text_;
+  const char* what_;
+  bool searched_ = false;
+  Int32 found_ = -1;
+};
 
 }  // namespace
 
@@ -202,15 +227,19 @@ bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String&
     host::MessageBox("Country - City not found: " + country + " - " + city);
     return false;
   }
+  ForwardFinder displayName(text, "display_name=");
+  ForwardFinder placeClass(text, "class=");
+  ForwardFinder latitude(text, "lat=");
+  ForwardFinder longitude(text, "lon=");
   while (record >= 0) {
-    const Int32 d = FindFrom(text, "display_name=", record);
-    const Int32 c = FindFrom(text, "class=", record);
-    const Int32 a = FindFrom(text, "lat=", record);
-    const Int32 o = FindFrom(text, "lon=", record);
+    const Int32 d = displayName.From(record);
+    const Int32 c = placeClass.From(record);
+    const Int32 a = latitude.From(record);
+    const Int32 o = longitude.From(record);
     OsmPlace place;
-    place.displayName = Cut(text, d, c, 14, 16);
-    place.longitude = Cut(text, o, d, 5, 7);
-    place.latitude = Cut(text, a, o, 5, 7);
+    place.displayName = Cut(text, d, c, 14, 16, text.Length());
+    place.longitude = Cut(text, o, d, 5, 7, kLongestCoordinate);
+    place.latitude = Cut(text, a, o, 5, 7, kLongestCoordinate);
     AppendCityEntry(results, place);
     // Without a class attribute there is no known end of this record: stop rather than
     // search from the start again.

@@ -219,6 +219,18 @@ TEST_F(Faults, FailedReallocKeepsTheOldBlock) {
   Free(grown);
 }
 
+TEST_F(Faults, NegativeSizesGetNoBlock) {
+  const Int64 before = LiveBlocks();
+  EXPECT_EQ(Alloc(-1), nullptr);
+  auto* block = static_cast<char*>(Alloc(4));
+  ASSERT_NE(block, nullptr);
+  std::memcpy(block, "abc", 4);
+  EXPECT_EQ(Realloc(block, -8), nullptr);
+  EXPECT_STREQ(block, "abc");
+  Free(block);
+  EXPECT_EQ(LiveBlocks(), before);
+}
+
 TEST_F(Faults, LiveBlocksCountsAllocationsAndNewDelete) {
   const Int64 before = LiveBlocks();
   void* zero = Alloc(0);  // a real block even for no bytes

@@ -140,6 +140,15 @@ TEST_F(PlainFiles, WriteReplacesTheContent) {
   EXPECT_EQ(ReadBytes("answer.tmp"), "n");
 }
 
+TEST_F(PlainFiles, WriteThatTheDeviceRefusesFailsAtOnce) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  // /dev/full takes every open and refuses every write.
+  ASSERT_TRUE(file_->Open(Filename("/dev/full"), kFileWrite, 2, 1, kTextType, kTextCreator));
+  EXPECT_FALSE(file_->WriteByte('a'));
+  EXPECT_EQ(file_->Length(), 0);
+  EXPECT_EQ(file_->Position(), 0);
+}
+
 TEST_F(PlainFiles, MissingFilesAndFoldersFailToOpen) {
   EXPECT_FALSE(Open("missing.txt", kFileRead));
   EXPECT_FALSE(Open("no-folder/log.txt", kFileAppend));

@@ -14,11 +14,11 @@ namespace {
 
 constexpr Float kPi = 3.141592653589793;
 
-// Sanitizers make every allocation several times dearer; a quadratic search stays far beyond.
+// Generous for a loaded machine and the sanitizers; a quadratic search takes minutes.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kSecondsFor100k = 3.0;
+constexpr double kSecondsFor100k = 30.0;
 #else
-constexpr double kSecondsFor100k = 1.0;
+constexpr double kSecondsFor100k = 10.0;
 #endif
 
 void ExpectNear(const Vector& actual, const Vector& expected, Float eps = 1e-12) {

@@ -8,7 +8,7 @@
 
 namespace host {
 
-// A block of size bytes, or nullptr when there is no memory.
+// A block of size bytes, or nullptr when there is no memory (or the size is negative).
 void* Alloc(Int64 size);
 // Resizes keeping the contents; nullptr in: a new block; nullptr out: failure, old block untouched.
 void* Realloc(void* block, Int64 size);
