@@ -69,6 +69,7 @@ class OsmClientTest : public ::testing::Test {
     // Short enough for the silent server, long enough for the loopback.
     ::setenv("VARTEL_SEARCH_CONNECT_TIMEOUT", "2", 1);
     ::setenv("VARTEL_SEARCH_STALL_TIMEOUT", "1", 1);
+    ::setenv("VARTEL_SEARCH_TOTAL_TIMEOUT", "3", 1);
     host::ClearEvents();
   }
 
@@ -76,6 +77,7 @@ class OsmClientTest : public ::testing::Test {
     ::unsetenv("VARTEL_SEARCH_URL");
     ::unsetenv("VARTEL_SEARCH_CONNECT_TIMEOUT");
     ::unsetenv("VARTEL_SEARCH_STALL_TIMEOUT");
+    ::unsetenv("VARTEL_SEARCH_TOTAL_TIMEOUT");
     host::faults::Reset();
     host::ClearEvents();
     std::error_code ec;
@@ -339,7 +341,7 @@ TEST_F(OsmClientTest, NothingIsRequestedWithoutMemoryForTheAddress) {
 
 // ---- Failed downloads: (failure, verbose) ----
 
-enum class Failure { kNotFound404, kServerError500, kRefused, kSilent, kRedirectToFile };
+enum class Failure { kNotFound404, kServerError500, kRefused, kSilent, kRedirectToFile, kTrickle, kFlood };
 
 class OsmDownloadFailureTest : public OsmClientTest,
                                public ::testing::WithParamInterface<std::tuple<Failure, bool>> {};
@@ -365,6 +367,13 @@ TEST_P(OsmDownloadFailureTest, LeavesTheOldAnswerAndTellsTheUser) {
       vtest::WriteFile(tempDir + "/secret", "not for the request");
       server.Serve("/search", {302, "", {{"Location", "file://" + tempDir + "/secret"}}, false});
       break;
+    case Failure::kTrickle:  // fast enough never to stall, but without end
+      server.Serve("/search", {200, "<", {}, false, 100});
+      break;
+    case Failure::kFlood:  // an answer without end, as fast as the loopback goes
+      server.Serve("/search", {200, std::string(1 << 16, 'x'), {}, false, 0});
+      ::setenv("VARTEL_SEARCH_TOTAL_TIMEOUT", "60", 1);  // the size limit, not the clock, ends it
+      break;
   }
   ::setenv("VARTEL_SEARCH_URL", base.c_str(), 1);
   WriteAnswer("old answer\n");
@@ -384,14 +393,15 @@ TEST_P(OsmDownloadFailureTest, LeavesTheOldAnswerAndTellsTheUser) {
 }
 
 std::string FailureName(const ::testing::TestParamInfo<std::tuple<Failure, bool>>& info) {
-  static const char* const names[] = {"Http404", "Http500", "Refused", "Silent", "RedirectToFile"};
+  static const char* const names[] = {"Http404", "Http500", "Refused", "Silent", "RedirectToFile", "Trickle", "Flood"};
   return std::string(names[static_cast<int>(std::get<0>(info.param))]) + (std::get<1>(info.param) ? "Verbose" : "Quiet");
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, OsmDownloadFailureTest,
                          ::testing::Combine(::testing::Values(Failure::kNotFound404, Failure::kServerError500,
                                                               Failure::kRefused, Failure::kSilent,
-                                                              Failure::kRedirectToFile),
+                                                              Failure::kRedirectToFile, Failure::kTrickle,
+                                                              Failure::kFlood),
                                             ::testing::Bool()),
                          FailureName);
 

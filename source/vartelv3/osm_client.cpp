@@ -27,7 +27,12 @@ constexpr char kDefaultBaseAddress[] = "http://nominatim.openstreetmap.org";
 constexpr char kBaseAddressVariable[] = "VARTEL_SEARCH_URL";
 constexpr char kConnectTimeoutVariable[] = "VARTEL_SEARCH_CONNECT_TIMEOUT";
 constexpr char kStallTimeoutVariable[] = "VARTEL_SEARCH_STALL_TIMEOUT";
+constexpr char kTotalTimeoutVariable[] = "VARTEL_SEARCH_TOTAL_TIMEOUT";
 constexpr long kDefaultTimeoutSeconds = 30;
+// A real answer takes seconds and a few kilobytes; a server that trickles or floods must not
+// hold the host or fill the disk.
+constexpr long kDefaultTotalSeconds = 300;
+constexpr Int64 kLargestAnswerBytes = Int64{16} << 20;
 constexpr long kMaxRedirects = 5;
 // The public service refuses requests that do not say who sends them.
 constexpr char kUserAgent[] = "Vartel/3.0 (plug-in module)";
@@ -56,18 +61,28 @@ String BaseAddress() {
 }
 
 // A whole number of seconds above 0 from the environment; anything else keeps the default.
-long SecondsFromEnvironment(const char* variable) {
+long SecondsFromEnvironment(const char* variable, long fallback = kDefaultTimeoutSeconds) {
   const char* text = std::getenv(variable);
-  if (!text || !*text) return kDefaultTimeoutSeconds;
+  if (!text || !*text) return fallback;
   char* end = nullptr;
   errno = 0;
   const long seconds = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || seconds <= 0) return kDefaultTimeoutSeconds;
+  if (errno != 0 || *end != '\0' || seconds <= 0) return fallback;
   return seconds;
 }
 
-size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
-  return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
+struct AnswerSink {
+  std::FILE* file;
+  Int64 written = 0;
+};
+
+// Writing less than handed over makes libcurl stop the transfer with an error.
+size_t WriteToFile(char* data, size_t size, size_t count, void* sinkPointer) {
+  auto* sink = static_cast<AnswerSink*>(sinkPointer);
+  const Int64 bytes = static_cast<Int64>(size * count);
+  if (sink->written + bytes > kLargestAnswerBytes) return 0;
+  sink->written += bytes;
+  return std::fwrite(data, size, count, sink->file);
 }
 
 // One GET of address, its body written to out. True when the final status is below 400.
@@ -82,12 +97,14 @@ bool Get(const std::string& address, std::FILE* out) {
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  // A silent server must not hold the host for ever; a slow but live one may take its time.
+  // A silent server must not hold the host for ever, nor a trickling one.
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, SecondsFromEnvironment(kConnectTimeoutVariable));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, SecondsFromEnvironment(kStallTimeoutVariable));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, SecondsFromEnvironment(kTotalTimeoutVariable, kDefaultTotalSeconds));
+  AnswerSink sink{out};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 
   const CURLcode result = curl_easy_perform(curl);
   long status = 0;

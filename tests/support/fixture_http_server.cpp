@@ -84,23 +84,27 @@ FixtureRequest ParseHead(const std::string& head) {
   return request;
 }
 
-void SendAll(int fd, const std::string& bytes) {
+// False when the client has gone.
+bool SendAll(int fd, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 std::string Response(const FixtureRoute& route) {
   std::ostringstream out;
+  const bool streamed = route.streamEveryMs >= 0;
   out << "HTTP/1.1 " << route.status << " Fixture\r\n";
   out << "Content-Type: text/xml; charset=UTF-8\r\n";
-  out << "Content-Length: " << route.body.size() << "\r\n";
+  if (!streamed) out << "Content-Length: " << route.body.size() << "\r\n";
   out << "Connection: close\r\n";
   for (const auto& header : route.headers) out << header.first << ": " << header.second << "\r\n";
-  out << "\r\n" << route.body;
+  out << "\r\n";
+  if (!streamed) out << route.body;
   return out.str();
 }
 
@@ -161,7 +165,11 @@ void FixtureHttpServer::HandleConnection(int fd) {
     heldConnections_.push_back(fd);  // only this thread and the destructor, after join, touch it
     return;
   }
-  SendAll(fd, Response(route));
+  bool open = SendAll(fd, Response(route));
+  while (open && route.streamEveryMs >= 0 && !stop_) {
+    open = SendAll(fd, route.body);
+    std::this_thread::sleep_for(std::chrono::milliseconds(route.streamEveryMs));
+  }
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
 }

@@ -16,6 +16,9 @@ struct FixtureRoute {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;  // e.g. {"Location", "/moved"}
   bool silent = false;  // accept the request and never answer
+  // 0 or more: answer with headers only, then send body again and again, waiting this many
+  // milliseconds between sends, until the client goes or the server stops.
+  int streamEveryMs = -1;
 };
 
 struct FixtureRequest {
