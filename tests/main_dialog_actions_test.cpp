@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/fixture_http_server.h"
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 
@@ -28,11 +29,16 @@ TEST_F(HostRunTest, HelpOpensTheManualInTheBrowser) {
 TEST_F(HostRunTest, TheBundledExampleBuildsItsRoutes) {
   const std::string doc = dir_ + "/example.json";
   const std::string script = std::string(VARTEL_SOURCE_DIR) + "/examples/example.vscript";
+  // Every city of the example is in the shipped list; should one not be, nothing may reach
+  // the public service from a test.
+  vtest::RefusingPort refusing;
+  ::setenv("VARTEL_SEARCH_URL", refusing.BaseUrl().c_str(), 1);
   // The script names its batch file relative to the repository's root.
   const std::string here = std::filesystem::current_path();
   std::filesystem::current_path(VARTEL_SOURCE_DIR);
   const vtest::HostRun run = vtest::RunHost({"--writable", dir_, "--document", doc, "--script", script}, dir_);
   std::filesystem::current_path(here);
+  ::unsetenv("VARTEL_SEARCH_URL");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto lines = vtest::Lines(run.out);
   ASSERT_GE(lines.size(), 4u);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/input.h"
+#include "support/fixture_http_server.h"
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "vartelv3/ids.h"
@@ -254,7 +255,8 @@ TEST_F(PickersTest, UnspecifiedSearchSidesAndSeparatorsDrawNothing) {
 TEST_F(PickersTest, VerboseOnlyForQualifierThree) {
   const std::string batch = tempDir + "/batch.txt";
   vtest::WriteFile(batch, "Nowhere,Atlantis\n");
-  setenv("VARTEL_SEARCH_URL", "http://127.0.0.1:9", 1);  // nothing listens: the download fails fast
+  vtest::RefusingPort refusing;  // the download fails at once
+  setenv("VARTEL_SEARCH_URL", refusing.BaseUrl().c_str(), 1);
   for (Int32 qualifier : {0, 1, 2, 3, 7}) {
     host::ClearEvents();
     ASSERT_TRUE(Main().UserSet(IDC_INPUT_FILE, Value(String(batch.c_str()))));
