@@ -123,6 +123,37 @@ TEST_F(PickersTest, CountryAndCityPicksShowTheirPlace) {
   EXPECT_TRUE(Main().fromEntry.name.IsEmpty());
 }
 
+TEST_F(PickersTest, ShowingAPlaceSetsTheHemispheresFromTheSign) {
+  struct Case {
+    const char* longitude;
+    const char* latitude;
+    std::vector<Int32> shown;
+  };
+  const Case cases[] = {
+      {"+2:21:7", "+48:51:23", {48, 51, 23, 2, 21, 7, IDC_HEMI_N, IDC_HEMI_E}},
+      {"-2:21:7", "-48:51:23", {48, 51, 23, 2, 21, 7, IDC_HEMI_S, IDC_HEMI_W}},
+      {"2:21:7", "x48:51:23", {48, 51, 23, 0, 21, 7, IDC_HEMI_S, IDC_HEMI_W}},  // character 0 is the sign
+      {"", "", {0, 0, 0, 0, 0, 0, IDC_HEMI_S, IDC_HEMI_W}},
+      {"+12", "+7:30", {7, 30, 0, 12, 0, 0, IDC_HEMI_N, IDC_HEMI_E}},
+  };
+  for (const Case& c : cases) {
+    Main().SetFromCoordinates(CityEntry("Somewhere", c.longitude, c.latitude));
+    EXPECT_EQ(FromCoordinates(), c.shown) << c.longitude << " " << c.latitude;
+  }
+}
+
+TEST_F(PickersTest, DrawLineWithAnEmptyContinentKeepsTheSidesEarlierPlace) {
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE);
+  Choose(IDC_TO_CONTINENT, IDC_CONTINENT_SOUTH_AMERICA);
+  Main().UserPress(IDC_DRAW_LINE);
+  ASSERT_EQ(Main().toEntry.name, String("Lima"));
+  Choose(IDC_TO_CONTINENT, IDC_CONTINENT_OCEANIA);
+  Main().UserPress(IDC_DRAW_LINE);
+  EXPECT_EQ(Main().toCountry, String("Peru"));
+  EXPECT_EQ(Main().toEntry.name, String("Lima"));
+  EXPECT_EQ(ArcCount(), 2);
+}
+
 TEST_F(PickersTest, ValuesOutsideTheListsAreIgnored) {
   Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE);
   Choose(IDC_FROM_CITY, 5001);
