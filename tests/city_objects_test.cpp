@@ -6,10 +6,14 @@
 
 #include "host/faults.h"
 #include "support/module_fixture.h"
+#include "support/scene_text.h"
 #include "vartelv3/city_objects.h"
 #include "vartelv3/ids.h"
 
 namespace {
+
+using vtest::FloatParam;
+using vtest::Linked;
 
 using host::BaseObject;
 using host::Float;
@@ -21,21 +25,9 @@ using host::Vector;
 const CityEntry kOrigin{"Origin", "+0:0:0", "+0:0:0"};
 const CityEntry kParis{"Paris", "+2:21:7", "+48:51:23"};
 
-host::Node* Linked(const host::Node* node, Int32 id) {
-  const host::Value v = node->GetParameter(id);
-  const host::Link* link = std::get_if<host::Link>(&v);
-  return link ? link->node : nullptr;
-}
-
 bool HasLink(const host::Node* node, Int32 id) {
   const host::Value v = node->GetParameter(id);
   return std::holds_alternative<host::Link>(v);
-}
-
-Float FloatParam(const host::Node* node, Int32 id) {
-  const host::Value v = node->GetParameter(id);
-  const Float* f = std::get_if<Float>(&v);
-  return f ? *f : -1.0;
 }
 
 void CollectObjects(const std::vector<BaseObject*>& level, std::vector<BaseObject*>& out) {

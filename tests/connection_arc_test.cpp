@@ -17,6 +17,9 @@
 
 namespace {
 
+using vtest::FloatParam;
+using vtest::Linked;
+
 using host::BaseObject;
 using host::Float;
 using host::Int32;
@@ -156,18 +159,6 @@ const CityEntry kLima{"Lima", "-77:2:0", "-12:2:0"};
 constexpr Int32 kParamArcRadius = 2001;
 constexpr Int32 kParamArcEnd = 2006;
 constexpr Int32 kParamCircleRadius = 2012;
-
-host::Node* Linked(const host::Node* node, Int32 id) {
-  const host::Value v = node->GetParameter(id);
-  const host::Link* link = std::get_if<host::Link>(&v);
-  return link ? link->node : nullptr;
-}
-
-Float FloatParam(const host::Node* node, Int32 id) {
-  const host::Value v = node->GetParameter(id);
-  const Float* f = std::get_if<Float>(&v);
-  return f ? *f : NAN;
-}
 
 void Collect(const std::vector<BaseObject*>& level, std::vector<BaseObject*>& out) {
   for (BaseObject* o : level) {

@@ -1,5 +1,7 @@
 #include "support/scene_text.h"
 
+#include <cmath>
+
 #include "vartel_sweepobject/vartel_sweep_object.h"
 
 namespace vtest {
@@ -27,6 +29,18 @@ std::string DescribeTree(const std::vector<host::BaseObject*>& objects, const ch
     if (!o->Children().empty()) out += "{" + DescribeTree(o->Children(), ",") + "}";
   }
   return out;
+}
+
+host::Node* Linked(const host::Node* node, host::Int32 id) {
+  const host::Value v = node->GetParameter(id);
+  const host::Link* link = std::get_if<host::Link>(&v);
+  return link ? link->node : nullptr;
+}
+
+host::Float FloatParam(const host::Node* node, host::Int32 id) {
+  const host::Value v = node->GetParameter(id);
+  const host::Float* f = std::get_if<host::Float>(&v);
+  return f ? *f : std::nan("");
 }
 
 }  // namespace vtest
