@@ -15,6 +15,7 @@
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
 #include "vartelv3/ids.h"
+#include "vartelv3/main_dialog_side.h"
 #include "vartelv3/osm_dialog.h"
 
 using host::String;
@@ -296,16 +297,6 @@ TEST_F(OsmDialogTest, SearchIsVerboseOnlyWithQualifierThree) {
 
 // ---- The main dialog's "OSM Search" entry ----
 
-struct SideGadgets {
-  Int32 continent, country, city, latDeg, latMin, latSec, latHemi, lonDeg, lonMin, lonSec, lonHemi;
-};
-constexpr SideGadgets kFrom = {IDC_FROM_CONTINENT, IDC_FROM_COUNTRY, IDC_FROM_CITY,    IDC_FROM_LAT_DEG,
-                               IDC_FROM_LAT_MIN,   IDC_FROM_LAT_SEC, IDC_FROM_LAT_HEMI, IDC_FROM_LON_DEG,
-                               IDC_FROM_LON_MIN,   IDC_FROM_LON_SEC, IDC_FROM_LON_HEMI};
-constexpr SideGadgets kTo = {IDC_TO_CONTINENT, IDC_TO_COUNTRY, IDC_TO_CITY,    IDC_TO_LAT_DEG,
-                             IDC_TO_LAT_MIN,   IDC_TO_LAT_SEC, IDC_TO_LAT_HEMI, IDC_TO_LON_DEG,
-                             IDC_TO_LON_MIN,   IDC_TO_LON_SEC, IDC_TO_LON_HEMI};
-
 std::map<Int32, bool> EnabledStates(const host::GeDialog& d) {
   std::map<Int32, bool> states;
   for (Int32 id = IDC_FROM_CONTINENT; id <= IDC_FROM_LON_HEMI; ++id) states[id] = d.Gadget(id)->enabled;
@@ -323,8 +314,8 @@ class SearchPickTest : public OsmDialogTest {
   // Chooses "OSM Search" on a side while the script drives the search dialog.
   void PickSearch(MainDialog& main, const SideGadgets& side, const std::function<void(host::GeDialog&)>& script) {
     SetSearchScript(script);
-    ASSERT_TRUE(main.UserSet(side.continent, IDC_CONTINENT_OSM_SEARCH));
-    EXPECT_TRUE(main.UserPress(side.continent));
+    ASSERT_TRUE(main.UserSet(side.continentGadget, IDC_CONTINENT_OSM_SEARCH));
+    EXPECT_TRUE(main.UserPress(side.continentGadget));
     host::dialogs::SetModalHandler(nullptr);
   }
 
@@ -335,10 +326,10 @@ class SearchPickTest : public OsmDialogTest {
   }
 
   static void ExpectParis(const MainDialog& main, const SideGadgets& side) {
-    EXPECT_EQ(EntriesOf(main, side.country), (Entries{{IDC_CITY_FIRST, "France"}}));
-    EXPECT_EQ(ValueOf(main, side.country), IDC_CITY_FIRST);
-    EXPECT_EQ(EntriesOf(main, side.city), (Entries{{IDC_COUNTRY_FIRST, "Paris"}}));
-    EXPECT_EQ(ValueOf(main, side.city), IDC_COUNTRY_FIRST);
+    EXPECT_EQ(EntriesOf(main, side.countryGadget), (Entries{{IDC_CITY_FIRST, "France"}}));
+    EXPECT_EQ(ValueOf(main, side.countryGadget), IDC_CITY_FIRST);
+    EXPECT_EQ(EntriesOf(main, side.cityGadget), (Entries{{IDC_COUNTRY_FIRST, "Paris"}}));
+    EXPECT_EQ(ValueOf(main, side.cityGadget), IDC_COUNTRY_FIRST);
     const std::vector<Int32> shown = {ValueOf(main, side.latDeg),  ValueOf(main, side.latMin),
                                       ValueOf(main, side.latSec),  ValueOf(main, side.latHemi),
                                       ValueOf(main, side.lonDeg),  ValueOf(main, side.lonMin),
@@ -347,7 +338,7 @@ class SearchPickTest : public OsmDialogTest {
   }
 
   static void ExpectBlank(const MainDialog& main, const SideGadgets& side) {
-    for (Int32 combo : {side.country, side.city}) {
+    for (Int32 combo : {side.countryGadget, side.cityGadget}) {
       EXPECT_EQ(EntriesOf(main, combo), (Entries{{IDC_BLANK_ENTRY, "   "}}));
       EXPECT_EQ(ValueOf(main, combo), IDC_BLANK_ENTRY);
     }
@@ -357,9 +348,9 @@ class SearchPickTest : public OsmDialogTest {
 TEST_F(SearchPickTest, AcceptedPlaceBecomesTheSidesPlace) {
   MainDialog& main = OpenMain();
   const std::map<Int32, bool> enabled = EnabledStates(main);
-  PickSearch(main, kFrom, SearchParisAndAccept);
+  PickSearch(main, kFromGadgets, SearchParisAndAccept);
 
-  ExpectParis(main, kFrom);
+  ExpectParis(main, kFromGadgets);
   EXPECT_EQ(main.fromCountry.ToLatin1(), "France");
   EXPECT_EQ(main.fromEntry.name.ToLatin1(), "Paris");
   EXPECT_EQ(main.fromEntry.latitude.ToLatin1(), "+48:51:23");
@@ -377,11 +368,11 @@ TEST_F(SearchPickTest, AcceptedPlaceBecomesTheSidesPlace) {
 
 TEST_F(SearchPickTest, CancelledSearchBlanksBothPickers) {
   MainDialog& main = OpenMain();
-  PickSearch(main, kFrom, SearchParisAndAccept);
+  PickSearch(main, kFromGadgets, SearchParisAndAccept);
   const std::map<Int32, bool> enabled = EnabledStates(main);
-  PickSearch(main, kFrom, [](host::GeDialog& d) { d.UserPress(IDC_OSM_CANCEL); });
+  PickSearch(main, kFromGadgets, [](host::GeDialog& d) { d.UserPress(IDC_OSM_CANCEL); });
 
-  ExpectBlank(main, kFrom);
+  ExpectBlank(main, kFromGadgets);
   EXPECT_EQ(main.fromCountry.ToLatin1(), "France");  // the side keeps its place
   EXPECT_EQ(main.fromEntry.latitude.ToLatin1(), "+48:51:23");
   EXPECT_EQ(EnabledStates(main), enabled);
@@ -389,12 +380,12 @@ TEST_F(SearchPickTest, CancelledSearchBlanksBothPickers) {
 
 TEST_F(SearchPickTest, ClosedSearchRepeatsTheLastOutcome) {
   MainDialog& main = OpenMain();
-  PickSearch(main, kTo, [](host::GeDialog&) {});  // first use: as after Cancel
-  ExpectBlank(main, kTo);
+  PickSearch(main, kToGadgets, [](host::GeDialog&) {});  // first use: as after Cancel
+  ExpectBlank(main, kToGadgets);
 
-  PickSearch(main, kFrom, SearchParisAndAccept);
-  PickSearch(main, kTo, [](host::GeDialog& d) { d.UserClose(); });  // after OK: that place again
-  ExpectParis(main, kTo);
+  PickSearch(main, kFromGadgets, SearchParisAndAccept);
+  PickSearch(main, kToGadgets, [](host::GeDialog& d) { d.UserClose(); });  // after OK: that place again
+  ExpectParis(main, kToGadgets);
   EXPECT_EQ(main.toCountry.ToLatin1(), "France");
   EXPECT_EQ(main.toEntry.name.ToLatin1(), "Paris");
 }

@@ -74,11 +74,11 @@ Float DistanceAndMidpoint(Float longitude1, Float latitude1, Float longitude2, F
   Float midLongitude = longitude1;
   const Float sinDelta = std::sin(delta);
   if (std::fabs(sinDelta) > 1e-12) {
-    const Float a = std::sin(0.5 * delta) / sinDelta;
-    const Float b = std::sin(0.5 * delta) / sinDelta;
-    const Float x = a * std::cos(phi1) * std::cos(lambda1) + b * std::cos(phi2) * std::cos(lambda2);
-    const Float y = a * std::cos(phi1) * std::sin(lambda1) + b * std::cos(phi2) * std::sin(lambda2);
-    const Float z = a * std::sin(phi1) + b * std::sin(phi2);
+    // Halfway, both places weigh the same: sin(delta / 2) / sin(delta).
+    const Float w = std::sin(0.5 * delta) / sinDelta;
+    const Float x = w * std::cos(phi1) * std::cos(lambda1) + w * std::cos(phi2) * std::cos(lambda2);
+    const Float y = w * std::cos(phi1) * std::sin(lambda1) + w * std::cos(phi2) * std::sin(lambda2);
+    const Float z = w * std::sin(phi1) + w * std::sin(phi2);
     midLatitude = ToDegrees(std::atan2(z, std::sqrt(x * x + y * y)));
     midLongitude = ToDegrees(std::atan2(y, x));
   } else if (delta > 1.0) {

@@ -16,37 +16,21 @@ const char* ContinentName(Int32 entry) { return kContinentEntries[entry - IDC_CO
 
 bool MainDialog::HandleCommand(Int32 id, const host::Container& message) {
   const bool verbose = message.GetInt32(host::kQualifierKey, 0) == VERBOSE_QUALIFIER;
+  // The continent, countries and cities combo boxes of a side have consecutive IDs.
+  const bool fromPicker = id >= IDC_FROM_CONTINENT && id <= IDC_FROM_CITY;
+  const bool toPicker = id >= IDC_TO_CONTINENT && id <= IDC_TO_CITY;
+  if (fromPicker || toPicker) {
+    Side side = fromPicker ? FromSide() : ToSide();
+    if (id == side.continentGadget) {
+      PickContinent(side);
+    } else if (id == side.countryGadget) {
+      PickCountry(side);
+    } else {
+      PickCity(side);
+    }
+    return true;
+  }
   switch (id) {
-    case IDC_FROM_CONTINENT: {
-      Side side = FromSide();
-      PickContinent(side);
-      break;
-    }
-    case IDC_TO_CONTINENT: {
-      Side side = ToSide();
-      PickContinent(side);
-      break;
-    }
-    case IDC_FROM_COUNTRY: {
-      Side side = FromSide();
-      PickCountry(side);
-      break;
-    }
-    case IDC_TO_COUNTRY: {
-      Side side = ToSide();
-      PickCountry(side);
-      break;
-    }
-    case IDC_FROM_CITY: {
-      Side side = FromSide();
-      PickCity(side);
-      break;
-    }
-    case IDC_TO_CITY: {
-      Side side = ToSide();
-      PickCity(side);
-      break;
-    }
     case IDC_DRAW_LINE:
       OnDrawLine();
       break;
