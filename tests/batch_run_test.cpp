@@ -271,6 +271,12 @@ TEST_P(BatchChoiceTest, SeveralPlacesAreOfferedInTheChoiceDialog) {
     EXPECT_EQ(d.Height(), 200);
     // The log shows the line while its choice is pending.
     EXPECT_EQ(LogLines().back(), "France,Paname");
+    // The dialog shows the line's city and country, each in its own text.
+    String city, country;
+    EXPECT_TRUE(d.GetString(IDC_OSM_CITY, &city));
+    EXPECT_TRUE(d.GetString(IDC_OSM_COUNTRY, &country));
+    EXPECT_EQ(city.ToUtf8(), "Paname");
+    EXPECT_EQ(country.ToUtf8(), "France");
     if (c.pick == kStrayEntry) d.AddEntry(IDC_OSM_RESULTS, kStrayEntry, "stray");
     ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, c.pick));
     if (c.pressOk) d.UserPress(IDC_OSM_OK);

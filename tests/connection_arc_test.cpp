@@ -1,13 +1,20 @@
 // Connection arcs: the circle through start, raised mid point and end, and the objects that
 // Draw Line builds around it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/faults.h"
+#include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
 #include "vartelv3/city_objects.h"
@@ -115,35 +122,78 @@ TEST(SolveArc, CollinearPointsHaveNoCentreAndAZeroFrame) {
   EXPECT_EQ(arc.endAngle, 3.141592653589793);
 }
 
-// Configurations where a centre-solve denominator is exactly zero; none may give a value that
-// is not a number.
-TEST(SolveArc, ZeroDenominatorsGiveNoValueInsteadOfANonNumber) {
+// How far a point lies from the arc's circle, off the radius or off the plane, relative to
+// the radius.
+Float OffCircle(const Matrix& frame, Float radius, const Vector& p) {
+  const Vector d = p - frame.off;
+  return std::max(std::fabs(d.Length() - radius), std::fabs(host::Dot(d, frame.v3))) / radius;
+}
+
+// The point of the arc at an angle from its start, as the host's arc object draws it.
+Vector ArcPoint(const Matrix& frame, Float radius, Float angle) {
+  return frame.off + (frame.v1 * std::cos(angle) + frame.v2 * std::sin(angle)) * radius;
+}
+
+// Every triangle has its circumcentre, however its plane lies against the axes; the centres
+// are worked by hand.
+TEST(SolveArc, FindsTheCircumcentreOfAnyTriangle) {
   struct Case {
     Vector a, m, b;
-    bool hasCentre;
     Vector centre;
   };
   const Case cases[] = {
-      // The x pass divides 0 by 0; the y pass still finds the centre.
-      {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, true, {0.5, 0.5, 0.5}},
-      {{10, 0, 0}, {11, 0, 0}, {10, 1, 2}, true, {10.5, 0.5, 1.0}},
-      // The x pass divides 0 by 0 and the y pass has nothing to solve.
-      {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, false, {}},
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0.5, 0.5, 0.5}},
+      {{10, 0, 0}, {11, 0, 0}, {10, 1, 2}, {10.5, 0.5, 1.0}},
+      {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {0.5, 0.5, 0.5}},
+      {{0, 5, 0}, {0, 5, 3}, {2, 5, 0}, {1, 5, 1.5}},
+      {{0, 0, 4}, {3, 0, 0}, {0, 5, 0}, {1107.0 / 1538, 3125.0 / 1538, 1088.0 / 769}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.b.x << " " << c.b.y << " " << c.b.z);
     const ArcGeometry arc = SolveArc(c.a, c.m, c.b);
-    EXPECT_TRUE(Finite(arc.frame));
-    EXPECT_TRUE(std::isfinite(arc.radius));
-    EXPECT_TRUE(std::isfinite(arc.endAngle));
-    EXPECT_EQ(arc.hasCentre, c.hasCentre);
+    EXPECT_TRUE(arc.hasCentre);
     ExpectNear(arc.frame.off, c.centre, 1e-12, "centre");
-    if (c.hasCentre) {
-      const Float r = (c.a - c.centre).Length();
-      EXPECT_NEAR(arc.radius, r, 1e-12);
-      EXPECT_NEAR((c.m - c.centre).Length(), r, 1e-12);
+    EXPECT_NEAR(arc.radius, (c.b - c.centre).Length(), 1e-12);
+    EXPECT_TRUE(std::isfinite(arc.endAngle));
+  }
+}
+
+// Arcs that start and end at their cities wherever the two places lie on the globe (radius 100,
+// the user's height 10): a fixed sample of pairs from the 5-degree grid, among them the typed
+// default 0N 0E, whose arcs lie in planes that nearly hold the x axis.
+TEST(SolveArc, GlobeArcsPassThroughStartMidPointAndEnd) {
+  std::vector<std::pair<Float, Float>> grid;  // latitude, longitude
+  for (int lat = -90; lat <= 90; lat += 5) {
+    for (int lon = -180; lon < 180; lon += 5) grid.emplace_back(lat, lon);
+  }
+  const std::size_t origin = std::find(grid.begin(), grid.end(), std::pair<Float, Float>(0, 0)) - grid.begin();
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t i = 0; i < grid.size(); ++i) pairs.emplace_back(origin, i);
+  std::mt19937 pick(14);
+  while (pairs.size() < 200000) pairs.emplace_back(pick() % grid.size(), pick() % grid.size());
+
+  int checked = 0, failed = 0;
+  for (const auto& [from, to] : pairs) {
+    const auto [lat1, lon1] = grid[from];
+    const auto [lat2, lon2] = grid[to];
+    FloatArray latitudes, longitudes;
+    const Float distance = DistanceAndMidpoint(lon1, lat1, lon2, lat2, latitudes, longitudes);
+    if (distance < 1.0) continue;  // the same place: no circle
+    const Vector a = LatLonToPoint(lat1, lon1, 100.0);
+    const Vector b = LatLonToPoint(lat2, lon2, 100.0);
+    const Vector m = LatLonToPoint(latitudes[1], longitudes[1], 100.0 + MidPointHeight(10.0, distance));
+    const ArcGeometry arc = SolveArc(a, m, b);
+    ++checked;
+    const Float worst = std::max({OffCircle(arc.frame, arc.radius, a), OffCircle(arc.frame, arc.radius, m),
+                                  OffCircle(arc.frame, arc.radius, b),
+                                  (ArcPoint(arc.frame, arc.radius, 0.0) - a).Length() / arc.radius,
+                                  (ArcPoint(arc.frame, arc.radius, arc.endAngle) - b).Length() / arc.radius});
+    if (!(worst <= 1e-9) && ++failed <= 5) {
+      ADD_FAILURE() << lat1 << "," << lon1 << " to " << lat2 << "," << lon2 << ": off by " << worst << " R";
     }
   }
+  EXPECT_EQ(failed, 0) << "of " << checked;
+  EXPECT_GT(checked, 190000);
 }
 
 // ---- Draw Line through the main dialog ----
@@ -159,6 +209,18 @@ const CityEntry kLima{"Lima", "-77:2:0", "-12:2:0"};
 constexpr Int32 kParamArcRadius = 2001;
 constexpr Int32 kParamArcEnd = 2006;
 constexpr Int32 kParamCircleRadius = 2012;
+
+// The arc object starts at a, passes through m and ends at b.
+void ExpectArcThrough(const BaseObject* arc, const Vector& a, const Vector& m, const Vector& b) {
+  const Matrix& frame = arc->GetMatrix();
+  const Float radius = FloatParam(arc, kParamArcRadius);
+  ASSERT_GT(radius, 0.0);
+  EXPECT_LE(OffCircle(frame, radius, a), 1e-9) << "start";
+  EXPECT_LE(OffCircle(frame, radius, m), 1e-9) << "mid point";
+  EXPECT_LE(OffCircle(frame, radius, b), 1e-9) << "end";
+  EXPECT_LE((ArcPoint(frame, radius, 0.0) - a).Length(), 1e-9 * radius) << "start angle";
+  EXPECT_LE((ArcPoint(frame, radius, FloatParam(arc, kParamArcEnd)) - b).Length(), 1e-9 * radius) << "end angle";
+}
 
 void Collect(const std::vector<BaseObject*>& level, std::vector<BaseObject*>& out) {
   for (BaseObject* o : level) {
@@ -258,12 +320,12 @@ TEST_F(DrawLineTest, SettingsAreReadAsWholeNumberOrFloat) {
     EXPECT_EQ(FloatParam(start, 1110), 3.25);
     EXPECT_EQ(FloatParam(end, 1110), 3.25);
 
-    const ArcGeometry expected = SolveArc(a, RaisedMidPoint(globe, 200.0, 12.5, midLatitude, midLongitude, a, b), b);
+    // The arc rises 12.5 above the globe of radius 200, or above the map, over the midpoint.
+    const Vector m = globe ? LatLonToPoint(midLatitude, midLongitude, 212.5)
+                           : Vector((a.x + b.x) / 2.0, 12.5, (a.z + b.z) / 2.0);
     const auto arcs = OfType(Doc(), host::kTypeArc);
     ASSERT_EQ(arcs.size(), 1u);
-    ExpectNear(arcs.front()->GetMatrix().off, expected.frame.off, 1e-9, "centre");
-    EXPECT_NEAR(FloatParam(arcs.front(), kParamArcRadius), expected.radius, 1e-9);
-    EXPECT_NEAR(FloatParam(arcs.front(), kParamArcEnd), expected.endAngle, 1e-12);
+    ExpectArcThrough(arcs.front(), a, m, b);
   }
 }
 
@@ -431,12 +493,9 @@ TEST_F(DrawLineTest, ArcsUpTo2000KmRiseByDistanceLongerOnesToTheUsersHeight) {
     ASSERT_NE(end, nullptr);
     const Vector a = start->GlobalMatrix().off;
     const Vector b = end->GlobalMatrix().off;
-    const ArcGeometry expected =
-        SolveArc(a, RaisedMidPoint(true, 100.0, height, midLatitude, midLongitude, a, b), b);
     const auto arcs = OfType(Doc(), host::kTypeArc);
     ASSERT_EQ(arcs.size(), 1u);
-    EXPECT_DOUBLE_EQ(FloatParam(arcs.front(), kParamArcRadius), expected.radius);
-    EXPECT_DOUBLE_EQ(FloatParam(arcs.front(), kParamArcEnd), expected.endAngle);
+    ExpectArcThrough(arcs.front(), a, LatLonToPoint(midLatitude, midLongitude, 100.0 + height), b);
   }
 }
 
@@ -476,6 +535,38 @@ TEST_F(DrawLineTest, CoincidentPlacesOnTheGlobeGiveAFiniteArc) {
     EXPECT_TRUE(std::isfinite(FloatParam(arc, kParamArcEnd)));
     EXPECT_EQ(arc->Name(), String("France - Paris - ") + c.toCountry + " - " + c.to.name + " - 0");
     EXPECT_EQ(Linked(arc, host::kParamLayer), LayerNamed("ConnectionLayer"));
+  }
+}
+
+// A degree text whose value is beyond any number, from the city list or a search, has no place:
+// no marker, no arc, and the console names it.
+TEST_F(DrawLineTest, PlacesWhoseTextsAreNoNumberBuildNothing) {
+  const CityEntry farEast{"FarEast", "+1e400:0:0", "+0:0:0"};
+  const CityEntry farSouth{"FarSouth", "+0:0:0", "-0:0:1e400"};
+  struct Case {
+    CityEntry from, to;
+    std::vector<std::string> console;
+  };
+  const Case cases[] = {
+      {kOrigin, farEast, {"Coordinates out of range: B - FarEast"}},
+      {farSouth, kOrigin, {"Coordinates out of range: A - FarSouth"}},
+      {farEast, farSouth, {"Coordinates out of range: A - FarEast", "Coordinates out of range: B - FarSouth"}},
+  };
+  for (const bool globe : {true, false}) {
+    ASSERT_TRUE(main->UserSet(globe ? IDC_PROJECTION_GLOBE : IDC_PROJECTION_FLAT, Int32{1}));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.from.name.ToUtf8() + " to " + c.to.name.ToUtf8() + (globe ? " on the globe" : " on the map"));
+      host::ResetActiveDocument();
+      host::ClearEvents();
+      EXPECT_TRUE(main->DrawLine("A", c.from, "B", c.to, nullptr, IDC_SWEEP_STANDARD));
+      EXPECT_TRUE(Doc().Objects().empty());
+      EXPECT_TRUE(Doc().GetLayerHead()->Layers().empty());
+      EXPECT_EQ(Console(), c.console);
+    }
+    host::ClearEvents();
+    EXPECT_TRUE(main->PlaceCity("B", farEast, nullptr));
+    EXPECT_TRUE(Doc().Objects().empty());
+    EXPECT_EQ(Console(), std::vector<std::string>{"Coordinates out of range: B - FarEast"});
   }
 }
 
@@ -542,6 +633,115 @@ TEST_F(DrawLineTest, FailedAllocationsStopTheBuildUnannounced) {
       EXPECT_EQ(sweep->Name().ToUtf8().rfind("Nowhere - Origin - Ocean - East - ", 0), 0u);
     }
   }
+}
+
+// ---- Through vartel-host ----
+
+using Json = nlohmann::json;
+
+Vector VectorOf(const Json& v) { return {v.at(0).get<Float>(), v.at(1).get<Float>(), v.at(2).get<Float>()}; }
+
+void CollectSaved(const Json& level, std::vector<Json>* out) {
+  for (const Json& o : level) {
+    out->push_back(o);
+    CollectSaved(o.at("children"), out);
+  }
+}
+
+// Every object of a document that vartel-host saved.
+std::vector<Json> SavedObjects(const std::string& path) {
+  std::vector<Json> out;
+  CollectSaved(Json::parse(vtest::ReadFile(path)).at("objects"), &out);
+  return out;
+}
+
+// The object of that name; an arc's name ends in its distance, so arcs are found by the rest.
+const Json* SavedNamed(const std::vector<Json>& objects, const std::string& name, bool arc = false) {
+  for (const Json& o : objects) {
+    const std::string saved = o.at("name").get<std::string>();
+    if (arc ? o.at("type") == host::kTypeArc && saved.rfind(name, 0) == 0 : saved == name) return &o;
+  }
+  return nullptr;
+}
+
+// A typed side in whole degrees, negative for south and west.
+struct TypedSide {
+  int latitude, longitude;
+};
+
+std::string DegreeText(int degrees) { return (degrees < 0 ? "-" : "+") + std::to_string(std::abs(degrees)) + ":0:0"; }
+std::string MarkerName(const TypedSide& side) {
+  return "Custom  - " + DegreeText(side.latitude) + " - " + DegreeText(side.longitude);
+}
+
+// Script lines that type a side; `first` is the side's latitude degree field.
+void TypeSide(int first, const TypedSide& side, std::vector<std::string>* args) {
+  const int latHemi = side.latitude < 0 ? IDC_HEMI_S : IDC_HEMI_N;
+  const int lonHemi = side.longitude < 0 ? IDC_HEMI_W : IDC_HEMI_E;
+  for (const std::string& line :
+       {"set " + std::to_string(first) + " " + std::to_string(std::abs(side.latitude)),
+        "set " + std::to_string(first + 3) + " " + std::to_string(std::abs(side.longitude)),
+        "set " + std::to_string(first + 6) + " " + std::to_string(latHemi),
+        "set " + std::to_string(first + 7) + " " + std::to_string(lonHemi)}) {
+    args->insert(args->end(), {"-e", line});
+  }
+}
+
+TEST(ArcsThroughTheHost, TypedSidesLieOnTheirArcsCircle) {
+  const std::pair<TypedSide, TypedSide> connections[] = {
+      {{0, 0}, {60, 100}}, {{0, 0}, {10, 20}}, {{0, 180}, {-40, -60}}, {{30, 0}, {-30, 0}}};
+  for (const bool globe : {true, false}) {
+    SCOPED_TRACE(globe ? "globe" : "flat map 1000 x 500");
+    const std::string dir = vtest::MakeTempDir();
+    const std::string saved = dir + "/arcs.json";
+    std::vector<std::string> args = {"--writable", dir, "--document", saved, "-e", "command 1037989"};
+    if (!globe) {
+      args.insert(args.end(), {"-e", "set 14017 1", "-e", "set 14018 1000", "-e", "set 14019 500"});
+    }
+    for (const auto& [from, to] : connections) {
+      TypeSide(IDC_FROM_LAT_DEG, from, &args);
+      TypeSide(IDC_TO_LAT_DEG, to, &args);
+      args.insert(args.end(), {"-e", "press 100014"});
+    }
+    args.insert(args.end(), {"-e", "save"});
+    const vtest::HostRun run = vtest::RunHost(args, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::vector<Json> objects = SavedObjects(saved);
+    for (const auto& [from, to] : connections) {
+      SCOPED_TRACE(MarkerName(from) + " to " + MarkerName(to));
+      const Json* start = SavedNamed(objects, MarkerName(from));
+      const Json* end = SavedNamed(objects, MarkerName(to));
+      const Json* arc = SavedNamed(objects, MarkerName(from) + " - " + MarkerName(to) + " - ", true);
+      ASSERT_TRUE(start && end && arc);
+      const Vector centre = VectorOf(arc->at("matrix").at(0));
+      const Float radius = arc->at("params").at("2001").at("float").get<Float>();
+      for (const Json* marker : {start, end}) {
+        EXPECT_LT(std::fabs((VectorOf(marker->at("matrix").at(0)) - centre).Length() - radius), 1e-6 * radius)
+            << marker->at("name");
+      }
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// Its circle through the markers and the raised midpoint, worked with exact arithmetic.
+TEST(ArcsThroughTheHost, TokyoToLimaKeepsItsArc) {
+  const std::string dir = vtest::MakeTempDir();
+  vtest::WriteFile(dir + "/routes.txt", "Japan,Tokyo > Peru,Lima\r\n");
+  const vtest::HostRun run =
+      vtest::RunHost({"--writable", dir, "--document", dir + "/routes.json", "-e", "command 1037989", "-e",
+                      "set 40011 \"" + dir + "/routes.txt\"", "-e", "press 40011", "-e", "save"},
+                     dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Json> objects = SavedObjects(dir + "/routes.json");
+  const Json* arc = SavedNamed(objects, "Japan - Tokyo - Peru - Lima - ", true);
+  ASSERT_NE(arc, nullptr);
+  ExpectNear(VectorOf(arc->at("matrix").at(0)), {-8.026708265027176, 7.523172475275215, -8.584803518830732}, 1e-9,
+             "centre");
+  EXPECT_NEAR(arc->at("params").at("2001").at("float").get<Float>(), 96.04560925294398, 1e-9);
+  EXPECT_NEAR(arc->at("params").at("2006").at("float").get<Float>(), 2.7049958401017307, 1e-9);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -462,12 +462,12 @@ TEST_F(CountryOutlinesTest, SearchButtonReportsTheTextAsTyped) {
   EXPECT_TRUE(Doc().Objects().empty());
 }
 
-// The outline file shipped in res/, when it has been built.
+// The outline file shipped in res/: the module is not whole without it.
 class ShippedOutlinesTest : public vtest::ModuleTest {
  protected:
   void SetUp() override {
     ModuleTest::SetUp();
-    if (!vtest::FileExists(ModuleFolder() + "/res/VARTEL_init.out")) GTEST_SKIP() << "res/VARTEL_init.out not built";
+    ASSERT_TRUE(vtest::FileExists(ModuleFolder() + "/res/VARTEL_init.out")) << "res/VARTEL_init.out is missing";
   }
 };
 

@@ -120,11 +120,23 @@ TEST_F(FileInputDialogTest, ASelectionOutsideTheResultsKeepsTheChosenTexts) {
   EXPECT_TRUE(dialog.chosenLatitude.IsEmpty());
 }
 
-TEST_F(FileInputDialogTest, EveryMessageGetsTheDefaultAnswer) {
-  host::Container message(host::FourCC("abcd"));
-  host::Container result;
-  EXPECT_TRUE(dialog.HandleMessage(message, result));
-  EXPECT_TRUE(dialog.HandleCommand(IDC_OSM_CITY, host::Container(IDC_OSM_CITY)));
+// Only OK and the closing take the pick; any other message or command gets the default
+// answer and leaves the dialog open with nothing chosen yet.
+TEST_F(FileInputDialogTest, EveryOtherMessageGetsTheDefaultAnswer) {
+  OpenWithThreePlaces([&](GeDialog& d) {
+    ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST + 2));
+    host::Container result;
+    EXPECT_TRUE(dialog.HandleMessage(host::Container(host::FourCC("abcd")), result));
+    EXPECT_TRUE(result.Values().empty());
+    for (const host::Int32 id : {IDC_OSM_CITY, IDC_OSM_COUNTRY, IDC_OSM_RESULTS}) {
+      EXPECT_TRUE(dialog.HandleCommand(id, host::Container(id))) << id;
+    }
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_EQ(dialog.chosenIndex, 0);
+    EXPECT_TRUE(dialog.chosenName.IsEmpty());
+    d.UserPress(IDC_OSM_OK);
+  });
+  EXPECT_EQ(dialog.chosenIndex, 2);
 }
 
 // The gadgets in layout order: kind, ID, text, flags and the further values.

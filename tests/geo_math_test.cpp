@@ -61,7 +61,7 @@ TEST(SplitDegreeText, NeverReadsBeyondTheText) {
   }
 }
 
-TEST(DecimalToDms, TruncatesEachPartWithoutRounding) {
+TEST(DecimalToDms, TruncatesEachPartWithoutRoundingOrOverflow) {
   struct Case {
     const char* decimal;
     const char* degrees;
@@ -69,6 +69,11 @@ TEST(DecimalToDms, TruncatesEachPartWithoutRounding) {
   const Case cases[] = {
       {"48.8566", "+48:51:23"}, {"-2.3522", "-2:21:7"}, {"-74.006", "-74:0:21"}, {"-0.4", "-0:24:0"},
       {"0.5", "+0:30:0"},       {"10.1", "+10:5:59"},   {"0", "+0:0:0"},         {"-0", "+0:0:0"},
+      // A search answer's text out of range or no number at all: no whole-number conversion
+      // overflows; the text keeps its sign and zero parts.
+      {"1e10", "+0:0:0"},       {"-1e10", "-0:0:0"},    {"2147483648", "+0:0:0"}, {"1e400", "+0:0:0"},
+      {"-1e400", "-0:0:0"},     {"inf", "+0:0:0"},      {"nan", "+0:0:0"},        {"-nan", "+0:0:0"},
+      {"2147483646.5", "+2147483646:30:0"},
   };
   for (const Case& c : cases) EXPECT_EQ(DecimalToDms(c.decimal).ToUtf8(), c.degrees) << c.decimal;
 }

@@ -395,8 +395,8 @@ TEST_F(HostProgramTest, LoggingKeyHeldWhilePressingDrawLineLogsTheConnection) {
   const RunResult r = Run({"--document", doc, "-e", "command 1037989", "-e", "set 11004 48", "-e", "hold logging", "-e",
                            "press 100014", "-e", "release logging", "-e", "press 100014"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> log = Lines(Read(Path("trip.txt")));
-  EXPECT_EQ(log.size(), 1u) << "only the press while the key was held is logged";
+  // Only the press while the key was held is logged: both typed sides, From first.
+  EXPECT_EQ(Read(Path("trip.txt")), "Custom ,+48:0:0 - +0:0:0 > Custom ,+0:0:0 - +0:0:0 \n");
 }
 
 TEST_F(HostProgramTest, PrintSceneShowsObjectsLayersAndMaterials) {

@@ -160,12 +160,15 @@ TEST_F(OsmClientTest, DisplayNamesComeBackByteForByte) {
   const std::vector<FixturePlace> places = {
       {"48.8566", "2.3522", "Paris, \xC3\x8Ele-de-France, France m\xE9tropolitaine"},
       {"48.85", "2.33", "Caf\xC3\xA9 Rouge &amp; Noir, 12, Rue de l&apos;Ancienne, 75006 Paris"},
+      // Real names run longer than any coordinate: 74 characters.
+      {"-34.6", "-58.38", "Buenos Aires, Comuna 1, Ciudad Aut\xC3\xB3noma de Buenos Aires, C1001, Argentina"},
   };
   WriteAnswer(vtest::SearchAnswer(places));
   OsmPlaceArray results;
   ASSERT_TRUE(ParseOsmResult(results, "France", "Paris"));
-  ASSERT_EQ(results.Count(), 2);
+  ASSERT_EQ(results.Count(), 3);
   EXPECT_EQ(Texts(results), Expected(places));
+  EXPECT_GT(results[2].displayName.Length(), 64);
   // One character per byte: the two bytes of "Î" stay two characters.
   EXPECT_EQ(results[0].displayName.Length(), static_cast<host::Int32>(places[0].displayName.size()));
   EXPECT_EQ(results[0].displayName.At(7), 0xC3);

@@ -14,6 +14,7 @@
 #include "support/fixture_http_server.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
+#include "support/scene_text.h"
 #include "vartelv3/ids.h"
 #include "vartelv3/main_dialog_side.h"
 #include "vartelv3/osm_dialog.h"
@@ -364,6 +365,15 @@ TEST_F(SearchPickTest, AcceptedPlaceBecomesTheSidesPlace) {
   EXPECT_EQ(Osm().OpenType(), host::kDialogModal);
   EXPECT_EQ(std::vector<Int32>({Osm().X(), Osm().Y(), Osm().Width(), Osm().Height()}),
             std::vector<Int32>({-1, -1, 400, 200}));
+}
+
+TEST_F(SearchPickTest, DrawLineFromAnAcceptedPlaceDraws) {
+  MainDialog& main = OpenMain();
+  PickSearch(main, kFromGadgets, SearchParisAndAccept);
+  host::ClearEvents();
+  EXPECT_TRUE(main.UserPress(IDC_DRAW_LINE));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), "arc|Custom  - +0:0:0 - +0:0:0|France - Paris");
 }
 
 TEST_F(SearchPickTest, CancelledSearchBlanksBothPickers) {

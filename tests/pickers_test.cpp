@@ -10,6 +10,7 @@
 #include "support/fixture_http_server.h"
 #include "support/host_process.h"
 #include "support/module_fixture.h"
+#include "support/scene_text.h"
 #include "vartelv3/ids.h"
 
 namespace {
@@ -21,13 +22,15 @@ using Entries = std::vector<std::pair<Int32, std::string>>;
 const char* const kCityList =
     "Europe,France,Paris,+2:21:8,+48:51:24\n"
     "Europe,France,Lyon,+4:50:0,+45:45:0\n"
+    "North America,France,Saint-Pierre,-56:10:0,+46:47:0\n"
     "Europe,Spain,Madrid,-3:42:0,+40:25:0\n"
     "Europe,France,Nice,+7:16:0,+43:42:0\n"
     "Asia,Japan,Tokyo,+139:41:30,+35:41:22\n"
     "Europe,,Nowhere,+1:0:0,+1:0:0\n"
     "Europe,Portugal,Porto,-8:36:40,+41:9:0\n"
     "South America,Peru,Lima,-77:2:0,-12:2:0\n"
-    "Europe,Spain,Zamora,-2:21:7,+48:51:23\n";
+    "Europe,Spain,Zamora,-2:21:7,+48:51:23\n"
+    "Africa,Atlantis,Lost,+1e400:0:0,+1:0:0\n";
 
 class PickersTest : public vtest::ModuleTest {
  protected:
@@ -106,9 +109,14 @@ TEST_F(PickersTest, ContinentListsItsCountriesInFileOrderAndTheFirstCountrysCiti
   // The To side is untouched.
   EXPECT_EQ(EntriesOf(IDC_TO_COUNTRY), (Entries{{99999, "   "}}));
 
-  // Either France entry lists every French city of the continent.
+  // Either France entry lists every French city of the continent, and only those.
   Choose(IDC_FROM_COUNTRY, 4002);
   EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Paris"}, {5001, "Lyon"}, {5002, "Nice"}}));
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_NORTH_AMERICA);
+  EXPECT_EQ(EntriesOf(IDC_FROM_COUNTRY), (Entries{{4000, "France"}}));
+  EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Saint-Pierre"}}));
+  Choose(IDC_FROM_COUNTRY, 4000);
+  EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Saint-Pierre"}}));
 }
 
 TEST_F(PickersTest, CountryAndCityPicksShowTheirPlace) {
@@ -135,6 +143,9 @@ TEST_F(PickersTest, ShowingAPlaceSetsTheHemispheresFromTheSign) {
       {"2:21:7", "x48:51:23", {48, 51, 23, 0, 21, 7, IDC_HEMI_S, IDC_HEMI_W}},  // character 0 is the sign
       {"", "", {0, 0, 0, 0, 0, 0, IDC_HEMI_S, IDC_HEMI_W}},
       {"+12", "+7:30", {7, 30, 0, 12, 0, 0, IDC_HEMI_N, IDC_HEMI_E}},
+      // Longitudes reach 180 degrees.
+      {"+139:41:30", "+35:41:22", {35, 41, 22, 139, 41, 30, IDC_HEMI_N, IDC_HEMI_E}},
+      {"-179:59:59", "-90:0:0", {90, 0, 0, 179, 59, 59, IDC_HEMI_S, IDC_HEMI_W}},
   };
   for (const Case& c : cases) {
     Main().SetFromCoordinates(CityEntry("Somewhere", c.longitude, c.latitude));
@@ -249,6 +260,34 @@ TEST_F(PickersTest, DrawLineJoinsTwoPickedCities) {
   EXPECT_EQ(vtest::ReadFile(tempDir + "/Untitled 1.txt"), "France,Paris > Peru,Lima \n");
   EXPECT_EQ(ArcCount(), 2);
   EXPECT_EQ(ObjectsNamed("France - Paris"), 1);
+}
+
+TEST_F(PickersTest, DrawLineBuildsInTheChosenSweepMode) {
+  struct Case {
+    Int32 mode;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {IDC_SWEEP_NONE, "arc|Custom  - +0:0:0 - +10:0:0|Custom  - +0:0:0 - +0:0:0"},
+      {IDC_SWEEP_STANDARD, "sweep{circle,arc}|Custom  - +0:0:0 - +10:0:0|Custom  - +0:0:0 - +0:0:0"},
+      {IDC_SWEEP_VARTEL, "generator{arc}|Custom  - +0:0:0 - +10:0:0|Custom  - +0:0:0 - +0:0:0"},
+  };
+  Type(IDC_TO_LON_DEG, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    host::ResetActiveDocument();
+    Choose(IDC_SWEEP_MODE, c.mode);
+    Main().UserPress(IDC_DRAW_LINE);
+    EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), c.tree);
+  }
+}
+
+TEST_F(PickersTest, AListedPlaceBeyondAnyNumberIsNotDrawn) {
+  Choose(IDC_TO_CONTINENT, IDC_CONTINENT_AFRICA);
+  host::ClearEvents();
+  Main().UserPress(IDC_DRAW_LINE);
+  EXPECT_EQ(Doc().FirstObject(), nullptr);
+  EXPECT_EQ(Console(), std::vector<std::string>{"Coordinates out of range: Atlantis - Lost"});
 }
 
 TEST_F(PickersTest, UnspecifiedSearchSidesAndSeparatorsDrawNothing) {

@@ -71,7 +71,13 @@ TEST_F(SweepObjectTest, BuildsASweepOfACircleAndACopyOfTheChild) {
   // The child stays where it was, untouched.
   EXPECT_EQ(generator->Down()->Name(), host::String("Path"));
   EXPECT_NE(generator->Down(), path);
-  EXPECT_GT(Doc().ChangeCount(), 0);
+}
+
+TEST_F(SweepObjectTest, EachBuildAnnouncesTheChange) {
+  AddChild();
+  const auto before = Doc().ChangeCount();
+  ASSERT_NE(EvaluateAt(50), nullptr);
+  EXPECT_EQ(Doc().ChangeCount(), before + 1);
 }
 
 TEST_F(SweepObjectTest, GrowthFollowsTheDefaultFrames) {
@@ -90,6 +96,34 @@ TEST_F(SweepObjectTest, FrameComesFromFrameRateAndTime) {
   Doc().Evaluate();
   EXPECT_EQ(Data().lastFrame, 25);
   EXPECT_DOUBLE_EQ(Growth(generator->GetCache()), 0.25);
+}
+
+// Times the document can hold whose frame number is a fraction or has no meaning.
+TEST_F(SweepObjectTest, FrameOfAnOddTimeIsWholeAndFinite) {
+  struct Case {
+    Int32 fps;
+    double numerator, denominator;
+    Int32 frame;
+  };
+  const Case cases[] = {
+      {25, 0.5, 1.0, 12},   // floor(12.5)
+      {25, 1.0, 2.5, 12},   // 25 / floor(2.5) = 12.5, truncated
+      {25, -1.0, 2.0, -12},  // truncated toward zero
+      {25, 1.0, 0.0, 0},    // a zero denominator
+      {25, 1.0, 0.5, 0},    // a fraction that floors to zero
+      {25, 0.0, 0.0, 0},    // zero by zero
+      {25, 1e10, 1.0, 0},   // beyond the frame numbers
+  };
+  AddChild();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.fps << " x " << c.numerator << " / " << c.denominator);
+    Data().lastFrame = -9999;
+    Doc().SetFps(c.fps);
+    Doc().SetTime({c.numerator, c.denominator});
+    Doc().Evaluate();
+    EXPECT_EQ(Data().lastFrame, c.frame);
+    EXPECT_NE(generator->GetCache(), nullptr);
+  }
 }
 
 TEST_F(SweepObjectTest, SameFrameAnswersTheCacheUntilTheFrameChanges) {
@@ -112,22 +146,35 @@ TEST_F(SweepObjectTest, NoChildYieldsNothingAndKeepsTheRecordedFrame) {
   BaseObject* child = AddChild();
   ASSERT_NE(EvaluateAt(8), nullptr);
   BaseObject::Free(child);
+  // Also at the frame it last built: without a child there is nothing to answer.
+  EXPECT_EQ(EvaluateAt(8), nullptr);
   EXPECT_EQ(EvaluateAt(9), nullptr);
   EXPECT_EQ(Data().lastFrame, 8);
 }
 
 TEST_F(SweepObjectTest, FailedAllocationsYieldNothingAndRecordTheFrame) {
   AddChild();
-  for (Int32 type : {host::kTypeCircle, host::kTypeSweep}) {
-    const Int32 frame = type == host::kTypeCircle ? 30 : 40;
-    host::faults::FailObjectType(type);
-    EXPECT_EQ(EvaluateAt(frame), nullptr) << type;
-    EXPECT_EQ(Data().lastFrame, frame) << type;
+  struct Case {
+    const char* what;
+    void (*fail)();
+    Int32 frame;
+  };
+  const Case cases[] = {
+      {"clone", [] { host::faults::FailAll(host::AllocKind::kClone); }, 20},
+      {"circle", [] { host::faults::FailObjectType(host::kTypeCircle); }, 30},
+      {"sweep", [] { host::faults::FailObjectType(host::kTypeSweep); }, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.fail();
+    EXPECT_EQ(EvaluateAt(c.frame), nullptr);
+    EXPECT_EQ(Data().lastFrame, c.frame);
     host::faults::Reset();
     // The same frame is not tried again: the (empty) cache is answered.
-    EXPECT_EQ(EvaluateAt(frame), nullptr) << type;
+    EXPECT_EQ(EvaluateAt(c.frame), nullptr);
+    // The next frame builds.
+    EXPECT_NE(EvaluateAt(c.frame + 1), nullptr);
   }
-  EXPECT_NE(EvaluateAt(41), nullptr);
 }
 
 }  // namespace

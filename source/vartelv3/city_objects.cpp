@@ -1,7 +1,10 @@
 // City markers, their layer and material, and group nulls.
 #include "vartelv3/city_objects.h"
 
+#include <cmath>
+
 #include "host/dialog.h"
+#include "host/feedback.h"
 #include "vartelv3/geo_math.h"
 #include "vartelv3/ids.h"
 #include "vartelv3/main_dialog.h"
@@ -67,6 +70,12 @@ host::Material* CityMaterial(host::Document* doc) {
 
 }  // namespace
 
+bool CheckPlaceable(const String& country, const CityEntry& entry) {
+  if (std::isfinite(DmsToDecimal(entry.latitude)) && std::isfinite(DmsToDecimal(entry.longitude))) return true;
+  host::ConsoleLine("Coordinates out of range: " + country + " - " + entry.name);
+  return false;
+}
+
 void MainDialog::CreateCityObject(const String& country, const CityEntry& entry, host::Float globeRadius,
                                   host::Float cityRadius, host::BaseObject* parent, bool globe,
                                   host::Float halfWidth, host::Float halfHeight) {
@@ -76,6 +85,7 @@ void MainDialog::CreateCityObject(const String& country, const CityEntry& entry,
 
   const String name = country + " - " + entry.name;
   if (doc->SearchObject(name)) return;
+  if (!CheckPlaceable(country, entry)) return;
 
   host::Layer* layer = GetOrCreateLayer(kCityLayerName);
 

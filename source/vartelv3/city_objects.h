@@ -2,6 +2,7 @@
 #pragma once
 #include "host/document.h"
 #include "host/string.h"
+#include "vartelv3/records.h"
 
 using host::String;
 
@@ -16,3 +17,7 @@ host::Layer* GetOrCreateLayer(const String& name);
 
 // A new null of that name at the top of the document; nullptr when it cannot be made.
 host::BaseObject* CreateGroupNull(const String& name);
+
+// True when both degree texts of a place give numbers; otherwise the console names the place
+// and nothing may be built for it.
+bool CheckPlaceable(const String& country, const CityEntry& entry);

@@ -29,17 +29,6 @@ Float ArcCos(Float x) {
   return std::acos(x);
 }
 
-// A solved parameter; a zero denominator gives no value rather than one that is not a number.
-struct Param {
-  bool found = false;
-  Float value = 0.0;
-};
-
-void Set(Param& p, Float numerator, Float denominator) {
-  const Float t = numerator / denominator;
-  if (std::isfinite(t)) p = {true, t};
-}
-
 }  // namespace
 
 Vector RaisedMidPoint(bool globe, Float globeRadius, Float midHeight, Float midLatitude, Float midLongitude,
@@ -54,43 +43,25 @@ Vector RaisedMidPoint(bool globe, Float globeRadius, Float midHeight, Float midL
 ArcGeometry SolveArc(const Vector& a, const Vector& m, const Vector& b) {
   const Vector d1 = m - a;
   const Vector d2 = b - m;
-  const Vector u1 = Unit(d1);
-  const Vector u2 = Unit(d2);
   const Vector n = Unit(host::Cross(d1, d2));
-  const Vector p1 = host::Cross(u1, n);
-  const Vector p2 = host::Cross(u2, n);
-  const Vector c1 = a + u1 * (d1.Length() / 2.0);
-  const Vector c2 = m + u2 * (d2.Length() / 2.0);
 
-  // Where the two perpendicular bisectors meet, solved on the x components, then the y.
-  Param t1, t2;
-  if (p1.x == 0.0) {
-    if (p2.x != 0.0) Set(t2, c1.x - c2.x, p2.x);
-  } else if (p2.x == 0.0) {
-    Set(t1, c2.x - c1.x, p1.x);
-  } else if (p1.y != 0.0) {
-    Set(t2, p1.x * (c2.y - c1.y) - p1.y * (c2.x - c1.x), p1.y * p2.x - p2.y * p1.x);
-  } else if (p1.z != 0.0) {
-    Set(t2, p1.x * (c2.z - c1.z) - p1.z * (c2.x - c1.x), p1.z * p2.x - p2.z * p1.x);
-  }
-  if (p1.y != 0.0) {
-    if (p2.y == 0.0) {
-      Set(t1, c2.y - c1.y, p1.y);
-    } else if (p1.z != 0.0) {
-      Set(t2, p1.y * (c2.z - c1.z) - p1.z * (c2.y - c1.y), p1.z * p2.y - p2.z * p1.y);
-    } else if (p2.z != 0.0) {
-      Set(t2, c1.z - c2.z, p2.z);
-    }
-  }
-
+  // The circumcentre from the two chords at M and their cross product: no single coordinate is
+  // divided by, so a plane that nearly holds an axis loses no precision. Collinear points (or
+  // ones so nearly so that the centre overflows) have none.
   ArcGeometry arc;
   Vector centre;
-  if (t2.found) {
-    centre = c2 + p2 * t2.value;
-    arc.hasCentre = true;
-  } else if (t1.found) {
-    centre = c1 + p1 * t1.value;
-    arc.hasCentre = true;
+  const Vector toA = a - m;
+  const Vector toB = b - m;
+  const Vector w = host::Cross(toA, toB);
+  const Float w2 = host::Dot(w, w);
+  if (w2 != 0.0) {
+    const Vector offset =
+        (host::Cross(toB, w) * host::Dot(toA, toA) + host::Cross(w, toA) * host::Dot(toB, toB)) / (2.0 * w2);
+    const Vector solved = m + offset;
+    if (std::isfinite(solved.x) && std::isfinite(solved.y) && std::isfinite(solved.z)) {
+      centre = solved;
+      arc.hasCentre = true;
+    }
   }
 
   const Vector x = arc.hasCentre ? Unit(a - centre) : Vector();
@@ -192,6 +163,11 @@ bool MainDialog::DrawLine(String fromCountryName, CityEntry fromPlace, String to
   const Float globeRadius = static_cast<Float>(radius);
   const Float halfWidth = width * 0.5;
   const Float halfHeight = height * 0.5;
+
+  // A side whose texts give no number has no place; nothing is built for the connection.
+  const bool fromPlaceable = CheckPlaceable(fromCountryName, fromPlace);
+  const bool toPlaceable = CheckPlaceable(toCountryName, toPlace);
+  if (!fromPlaceable || !toPlaceable) return true;
 
   CreateCityObject(fromCountryName, fromPlace, globeRadius, cityRadius, parent, globe, halfWidth, halfHeight);
   CreateCityObject(toCountryName, toPlace, globeRadius, cityRadius, parent, globe, halfWidth, halfHeight);
