@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Intervals, RequestSpacingTest,
                                            SpacingCase{"LaterWaitsNothing", 1s, 3s, 0s},
                                            SpacingCase{"ShortInterval", 200ms, 50ms, 150ms},
                                            SpacingCase{"ZeroIsNoSpacing", 0s, 0s, 0s}),
-                         [](const ::testing::TestParamInfo<SpacingCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<SpacingCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(RequestSpacing, ZeroIntervalNeverSleepsWhateverTheRequests) {
   FakeTimer timer;
@@ -114,12 +116,12 @@ TEST_P(SpacingFromTextTest, PlainSecondsFromZeroToSixtyElseTheDefault) {
   EXPECT_EQ(SpacingFromText(c.text, 1s), c.spacing) << (c.text ? c.text : "(unset)");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SpacingFromTextTest,
-    ::testing::Values(TextCase{"1", 1s}, TextCase{"0", 0s}, TextCase{"0.2", 200ms}, TextCase{"2.5", 2500ms},
-                      TextCase{"60", 60s}, TextCase{nullptr, 1s}, TextCase{"", 1s}, TextCase{"-1", 1s},
-                      TextCase{"60.5", 1s}, TextCase{"abc", 1s}, TextCase{"1s", 1s}, TextCase{" 1", 1s},
-                      TextCase{"0,5", 1s}, TextCase{"1e-1", 1s}, TextCase{"nan", 1s}, TextCase{"inf", 1s},
-                      TextCase{"1e300", 1s}));
+INSTANTIATE_TEST_SUITE_P(Texts, SpacingFromTextTest,
+                         ::testing::Values(TextCase{"1", 1s}, TextCase{"0", 0s}, TextCase{"0.2", 200ms},
+                                           TextCase{"2.5", 2500ms}, TextCase{"60", 60s}, TextCase{nullptr, 1s},
+                                           TextCase{"", 1s}, TextCase{"-1", 1s}, TextCase{"60.5", 1s},
+                                           TextCase{"abc", 1s}, TextCase{"1s", 1s}, TextCase{" 1", 1s},
+                                           TextCase{"0,5", 1s}, TextCase{"1e-1", 1s}, TextCase{"nan", 1s},
+                                           TextCase{"inf", 1s}, TextCase{"1e300", 1s}));
 
 }  // namespace

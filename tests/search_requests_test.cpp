@@ -92,8 +92,8 @@ class SearchRequestsTest : public ::testing::Test {
     std::vector<std::string> script = {"command 1037989"};
     script.insert(script.end(), kChoices.begin(), kChoices.end());
     for (const std::string& file : files) {
-      script.insert(script.end(), {"set 40011 \"" + file + "\"", "press 40011 " + std::to_string(qualifier),
-                                   "print gadget 40012"});
+      script.insert(script.end(),
+                    {"set 40011 \"" + file + "\"", "press 40011 " + std::to_string(qualifier), "print gadget 40012"});
     }
     script.push_back("print scene");
     return script;
@@ -207,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SearchRefusalTest,
                          ::testing::Values(RefusalCase{"TooManyRequestsVerbose", 429, 3, true},
                                            RefusalCase{"TooManyRequestsQuiet", 429, 0, false},
                                            RefusalCase{"ForbiddenVerbose", 403, 3, true}),
-                         [](const ::testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<RefusalCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -266,7 +266,8 @@ bool ReadOsmAnswer(std::string* bytes) {
 bool RestoreOsmAnswer(const std::string& bytes) {
   const std::string path = ToCkString(AnswerFile().ToString());
   if (path.empty()) return false;
-  return ReplaceAnswer(path, [&](std::FILE* part) { return std::fwrite(bytes.data(), 1, bytes.size(), part) == bytes.size(); });
+  const auto writeBytes = [&](std::FILE* part) { return std::fwrite(bytes.data(), 1, bytes.size(), part) == bytes.size(); };
+  return ReplaceAnswer(path, writeBytes);
 }
 
 bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city) {

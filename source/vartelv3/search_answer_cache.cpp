@@ -1,6 +1,7 @@
 #include "vartelv3/search_answer_cache.h"
 
 #include <new>
+#include <utility>
 
 #include "vartelv3/osm_client.h"
 
