@@ -52,6 +52,7 @@ class BatchRunTest : public vtest::ModuleTest {
     ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
     ::setenv("VARTEL_SEARCH_CONNECT_TIMEOUT", "2", 1);
     ::setenv("VARTEL_SEARCH_STALL_TIMEOUT", "2", 1);
+    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // spacing has tests of its own
     ModuleTest::SetUp();
     main = &OpenMain();
   }
@@ -61,6 +62,7 @@ class BatchRunTest : public vtest::ModuleTest {
     ::unsetenv("VARTEL_SEARCH_URL");
     ::unsetenv("VARTEL_SEARCH_CONNECT_TIMEOUT");
     ::unsetenv("VARTEL_SEARCH_STALL_TIMEOUT");
+    ::unsetenv("VARTEL_SEARCH_INTERVAL");
     std::error_code ec;
     std::filesystem::remove_all(moduleDir_, ec);
   }
@@ -241,7 +243,37 @@ TEST_F(BatchRunTest, OnePlaceIsTakenWithoutADialogOnEveryLineThatNamesIt) {
   // Named after the file's texts, not the service's; made once.
   EXPECT_EQ(Scene(), "France - Paname");
   ExpectMarkerAt("France - Paname", kParisPoint);
+  // The second line takes the answer that the first one fetched.
+  EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Paname"}));
+}
+
+TEST_F(BatchRunTest, ARepeatedPlaceIsOfferedAgainWithoutARequest) {
+  AnswerWith({kOriginPlace, kParisPlace, kEastPlace});
+  std::vector<host::Int32> picks = {212006, 212007};
+  int dialogs = 0;
+  host::dialogs::SetModalHandler([&](host::GeDialog& d) {
+    ASSERT_LT(dialogs, 2);
+    ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, picks[static_cast<std::size_t>(dialogs++)]));
+    d.UserPress(IDC_OSM_OK);
+  });
+  Choose(WriteBatch("France,Paname\r\nPeru,Lima > France,Paname\r\n"));
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Paname", "   Null Island",
+                                                  "  *Paris, Ile-de-France, France", "   Indian Ocean",
+                                                  "Peru,Lima > France,Paname", "   Null Island",
+                                                  "   Paris, Ile-de-France, France", "  *Indian Ocean", "", "Ready."}));
+  EXPECT_EQ(Scene(), "arc | Peru - Lima | France - Paname");
+  ExpectMarkerAt("France - Paname", kParisPoint);
+  EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Paname"}));
+}
+
+TEST_F(BatchRunTest, AnswersAreKeptForOneRunOnly) {
+  AnswerWith({kParisPlace});
+  const std::string path = WriteBatch("France,Paname\r\nFrance,Paname\r\n");
+  Choose(path);
+  Choose(path);
   EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Paname", "France/Paname"}));
+  EXPECT_EQ(LogLines().back(), "Ready.");
 }
 
 struct ChoiceCase {
@@ -364,7 +396,8 @@ TEST_F(BatchRunTest, ASearchThatFindsNothingBuildsNothingForItsLine) {
                                                   "France,Paris", "", "Ready."}));
   // No marker at latitude 0, longitude 0, no Lima marker and no arc for the broken connection.
   EXPECT_EQ(Scene(), "France - Paris");
-  EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Atlantis", "France/Atlantis"}));
+  // Asked once; the repeated line still tells the user.
+  EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Atlantis"}));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Country - City not found: France - Atlantis",
                                                   "Country - City not found: France - Atlantis"}));
 }

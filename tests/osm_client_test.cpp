@@ -70,6 +70,7 @@ class OsmClientTest : public ::testing::Test {
     ::setenv("VARTEL_SEARCH_CONNECT_TIMEOUT", "2", 1);
     ::setenv("VARTEL_SEARCH_STALL_TIMEOUT", "1", 1);
     ::setenv("VARTEL_SEARCH_TOTAL_TIMEOUT", "3", 1);
+    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // spacing has tests of its own
     host::ClearEvents();
   }
 
@@ -78,6 +79,7 @@ class OsmClientTest : public ::testing::Test {
     ::unsetenv("VARTEL_SEARCH_CONNECT_TIMEOUT");
     ::unsetenv("VARTEL_SEARCH_STALL_TIMEOUT");
     ::unsetenv("VARTEL_SEARCH_TOTAL_TIMEOUT");
+    ::unsetenv("VARTEL_SEARCH_INTERVAL");
     host::faults::Reset();
     host::ClearEvents();
     std::error_code ec;
@@ -344,7 +346,17 @@ TEST_F(OsmClientTest, NothingIsRequestedWithoutMemoryForTheAddress) {
 
 // ---- Failed downloads: (failure, verbose) ----
 
-enum class Failure { kNotFound404, kServerError500, kRefused, kSilent, kRedirectToFile, kTrickle, kFlood };
+enum class Failure {
+  kNotFound404,
+  kServerError500,
+  kForbidden403,
+  kTooManyRequests429,
+  kRefused,
+  kSilent,
+  kRedirectToFile,
+  kTrickle,
+  kFlood
+};
 
 class OsmDownloadFailureTest : public OsmClientTest,
                                public ::testing::WithParamInterface<std::tuple<Failure, bool>> {};
@@ -353,12 +365,23 @@ TEST_P(OsmDownloadFailureTest, LeavesTheOldAnswerAndTellsTheUser) {
   const auto [failure, verbose] = GetParam();
   vtest::RefusingPort refusing;
   std::string base = server.BaseUrl();
+  std::string status;  // the refusing status, which verbose mode names
   switch (failure) {
     case Failure::kNotFound404:
       server.Serve("/search", {404, "<html>no such page</html>", {}, false});
+      status = "404";
       break;
     case Failure::kServerError500:
       server.Serve("/search", {500, "<html>overloaded</html>", {}, false});
+      status = "500";
+      break;
+    case Failure::kForbidden403:  // how the public service answers a blocked address
+      server.Serve("/search", {403, "<html>Access blocked</html>", {}, false});
+      status = "403";
+      break;
+    case Failure::kTooManyRequests429:
+      server.Serve("/search", {429, "<html>Too Many Requests</html>", {{"Retry-After", "60"}}, false});
+      status = "429";
       break;
     case Failure::kRefused:
       base = refusing.BaseUrl();
@@ -388,20 +411,23 @@ TEST_P(OsmDownloadFailureTest, LeavesTheOldAnswerAndTellsTheUser) {
   EXPECT_EQ(vtest::ReadFile(AnswerPath()), "old answer\n");
   EXPECT_EQ(FolderContents(), std::vector<std::string>{"vartelv3.tmp"});
   EXPECT_EQ(Messages(), std::vector<std::string>{kDownloadError});
-  const std::vector<std::string> lines = {"urlstring: " + base + "/search?format=xml&city=Paris&country=France",
-                                          "Error download: "};
+  std::vector<std::string> lines = {"urlstring: " + base + "/search?format=xml&city=Paris&country=France",
+                                    "Error download: "};
+  if (!status.empty()) lines.push_back("HTTP status: " + status);
   EXPECT_EQ(Console(), verbose ? lines : std::vector<std::string>{});
   EXPECT_EQ(Pointers(), (std::vector<host::Int32>{host::kPointerBusy, host::kPointerNormal}));
   EXPECT_EQ(host::CurrentPointer(), host::kPointerNormal);
 }
 
 std::string FailureName(const ::testing::TestParamInfo<std::tuple<Failure, bool>>& info) {
-  static const char* const names[] = {"Http404", "Http500", "Refused", "Silent", "RedirectToFile", "Trickle", "Flood"};
+  static const char* const names[] = {"Http404", "Http500", "Http403", "Http429", "Refused",
+                                      "Silent",  "RedirectToFile", "Trickle", "Flood"};
   return std::string(names[static_cast<int>(std::get<0>(info.param))]) + (std::get<1>(info.param) ? "Verbose" : "Quiet");
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, OsmDownloadFailureTest,
                          ::testing::Combine(::testing::Values(Failure::kNotFound404, Failure::kServerError500,
+                                                              Failure::kForbidden403, Failure::kTooManyRequests429,
                                                               Failure::kRefused, Failure::kSilent,
                                                               Failure::kRedirectToFile, Failure::kTrickle,
                                                               Failure::kFlood),

@@ -59,10 +59,12 @@ class OsmDialogTest : public vtest::ModuleTest {
   void SetUp() override {
     vtest::ModuleTest::SetUp();
     ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // spacing has tests of its own
     ServeAnswer(kParisPlaces);
   }
   void TearDown() override {
     ::unsetenv("VARTEL_SEARCH_URL");
+    ::unsetenv("VARTEL_SEARCH_INTERVAL");
     vtest::ModuleTest::TearDown();
   }
 

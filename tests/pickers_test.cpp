@@ -327,6 +327,7 @@ TEST_F(PickersTest, VerboseOnlyForQualifierThree) {
   vtest::WriteFile(batch, "Nowhere,Atlantis\n");
   vtest::RefusingPort refusing;  // the download fails at once
   setenv("VARTEL_SEARCH_URL", refusing.BaseUrl().c_str(), 1);
+  setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // five refused requests, not spaced
   for (Int32 qualifier : {0, 1, 2, 3, 7}) {
     host::ClearEvents();
     ASSERT_TRUE(Main().UserSet(IDC_INPUT_FILE, Value(String(batch.c_str()))));
@@ -337,6 +338,7 @@ TEST_F(PickersTest, VerboseOnlyForQualifierThree) {
     EXPECT_EQ(verbose, qualifier == 3) << qualifier;
   }
   unsetenv("VARTEL_SEARCH_URL");
+  unsetenv("VARTEL_SEARCH_INTERVAL");
 }
 
 // Through vartel-host, as a user drives it with the shipped city list.

@@ -8,6 +8,7 @@
 #include "vartelv3/ids.h"
 #include "vartelv3/main_dialog.h"
 #include "vartelv3/osm_client.h"
+#include "vartelv3/search_answer_cache.h"
 #include "vartelv3/text_lines.h"
 
 namespace {
@@ -50,14 +51,14 @@ void MainDialog::AppendLog(const String& text) {
 }
 
 MainDialog::Lookup MainDialog::ResolvePlace(const String& country, const String& city, bool verbose,
-                                            CityEntry* place) {
+                                            SearchAnswerCache& answers, CityEntry* place) {
   const CityEntry listed = FindCity(country, city);
   if (!listed.name.IsEmpty()) {
     *place = listed;
     return Lookup::kFound;
   }
 
-  if (!DownloadOsmResult(BuildSearchQuery(city, country), verbose)) return Lookup::kFailed;
+  if (!answers.Fetch(BuildSearchQuery(city, country), verbose)) return Lookup::kFailed;
 
   MyDialogOSMFileInput choice;
   if (!ParseOsmResult(choice.results, country, city) || choice.results.Count() == 0) return Lookup::kNotFound;
@@ -93,6 +94,7 @@ bool MainDialog::RunFileInput(const String& fileName, bool verbose) {
 
   SetString(IDC_INPUT_LOG, "File Input.\n");
   host::BaseObject* group = nullptr;  // none: the top of the document
+  SearchAnswerCache answers;          // a place named again is not asked for again
 
   // One line: false when a search download failed, which ends the run. A place that no
   // search found builds nothing for its line.
@@ -110,7 +112,7 @@ bool MainDialog::RunFileInput(const String& fileName, bool verbose) {
         AppendLog("\n" + WithoutLast(line, 1));
         const PlaceName name = SplitPlace(line);
         CityEntry place;
-        const Lookup found = ResolvePlace(name.country, name.city, verbose, &place);
+        const Lookup found = ResolvePlace(name.country, name.city, verbose, answers, &place);
         if (found == Lookup::kFailed) return false;
         if (found == Lookup::kFound) PlaceCity(name.country, place, group);
         return true;
@@ -121,9 +123,9 @@ bool MainDialog::RunFileInput(const String& fileName, bool verbose) {
         const PlaceName to = SplitPlace(line.From(arrow + 1));
         CityEntry fromPlace;
         CityEntry toPlace;
-        const Lookup fromFound = ResolvePlace(from.country, from.city, verbose, &fromPlace);
+        const Lookup fromFound = ResolvePlace(from.country, from.city, verbose, answers, &fromPlace);
         if (fromFound == Lookup::kFailed) return false;
-        const Lookup toFound = ResolvePlace(to.country, to.city, verbose, &toPlace);
+        const Lookup toFound = ResolvePlace(to.country, to.city, verbose, answers, &toPlace);
         if (toFound == Lookup::kFailed) return false;
         Int32 sweepMode = 0;
         GetInt32(IDC_SWEEP_MODE, &sweepMode);

@@ -4,6 +4,8 @@
 #include "vartelv3/growable_array.h"
 #include "vartelv3/osm_dialog.h"
 
+class SearchAnswerCache;
+
 class MainDialog : public host::GeDialog {
  public:
   MainDialog() = default;
@@ -68,6 +70,7 @@ class MainDialog : public host::GeDialog {
   void OnFileInput(bool verbose);
   // A place of the batch file: from the city list, else from the search service.
   enum class Lookup { kFound, kNotFound, kFailed };
-  Lookup ResolvePlace(const String& country, const String& city, bool verbose, CityEntry* place);
+  Lookup ResolvePlace(const String& country, const String& city, bool verbose, SearchAnswerCache& answers,
+                      CityEntry* place);
   void AppendLog(const String& text);
 };

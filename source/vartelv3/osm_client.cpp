@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "host/filename.h"
 #include "host/memory.h"
 #include "host/plainfile.h"
+#include "vartelv3/request_spacing.h"
 #include "vartelv3/text_lines.h"
 
 using host::Int32;
@@ -28,6 +30,9 @@ constexpr char kBaseAddressVariable[] = "VARTEL_SEARCH_URL";
 constexpr char kConnectTimeoutVariable[] = "VARTEL_SEARCH_CONNECT_TIMEOUT";
 constexpr char kStallTimeoutVariable[] = "VARTEL_SEARCH_STALL_TIMEOUT";
 constexpr char kTotalTimeoutVariable[] = "VARTEL_SEARCH_TOTAL_TIMEOUT";
+constexpr char kSpacingVariable[] = "VARTEL_SEARCH_INTERVAL";
+// The public service allows one request a second from an application and blocks offenders.
+constexpr std::chrono::seconds kDefaultSpacing{1};
 constexpr long kDefaultTimeoutSeconds = 30;
 // A real answer takes seconds and a few kilobytes; a server that trickles or floods must not
 // hold the host or fill the disk.
@@ -85,8 +90,9 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* sinkPointer) {
   return std::fwrite(data, size, count, sink->file);
 }
 
-// One GET of address, its body written to out. True when the final status is below 400.
-bool Get(const std::string& address, std::FILE* out) {
+// One GET of address, its body written to out. True when the final status is below 400;
+// status is the final status, 0 when none came.
+bool Get(const std::string& address, std::FILE* out, long* status) {
   CURL* curl = curl_easy_init();
   if (!curl) return false;
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
@@ -107,16 +113,21 @@ bool Get(const std::string& address, std::FILE* out) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 
   const CURLcode result = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
   curl_easy_cleanup(curl);
-  return result == CURLE_OK && status > 0 && status < 400;
+  return result == CURLE_OK && *status > 0 && *status < 400;
 }
 
-// Fetches address into a file beside answerPath and puts it in the answer's place only when
-// the request succeeded, so that a failed request leaves the previous answer as it was.
-bool DownloadInto(const std::string& address, const std::string& answerPath) {
-  if (!CurlReady()) return false;
+// Every request of the module, from any dialog or run, shares one spacing.
+RequestSpacing& SearchSpacing() {
+  static RequestSpacing spacing(SteadyTimer());
+  return spacing;
+}
+
+// Writes a new answer into a file beside answerPath and puts it in the answer's place only
+// when write succeeded, so that a failure leaves the previous answer as it was.
+template <typename Write>
+bool ReplaceAnswer(const std::string& answerPath, Write write) {
   std::string pattern = answerPath + ".XXXXXX";
   std::vector<char> partPath(pattern.begin(), pattern.end());
   partPath.push_back('\0');
@@ -129,11 +140,21 @@ bool DownloadInto(const std::string& address, const std::string& answerPath) {
     ::unlink(partPath.data());
     return false;
   }
-  bool ok = Get(address, part);
+  bool ok = write(part);
   if (std::fclose(part) != 0) ok = false;
   if (ok && std::rename(partPath.data(), answerPath.c_str()) != 0) ok = false;
   if (!ok) ::unlink(partPath.data());
   return ok;
+}
+
+bool DownloadInto(const std::string& address, const std::string& answerPath, long* status) {
+  if (!CurlReady()) return false;
+  return ReplaceAnswer(answerPath, [&](std::FILE* part) {
+    SearchSpacing().WaitForTurn(SpacingFromText(std::getenv(kSpacingVariable), kDefaultSpacing));
+    const bool ok = Get(address, part, status);
+    SearchSpacing().RequestEnded();
+    return ok;
+  });
 }
 
 std::string PercentEncoded(const String& text) {
@@ -212,16 +233,41 @@ bool DownloadOsmResult(const String& query, bool verbose) {
 
   const std::string kitAddress = ToCkString(address);
   const std::string kitPath = ToCkString(answer.ToString());
-  const bool stored = !query.IsEmpty() && !kitAddress.empty() && !kitPath.empty() && DownloadInto(kitAddress, kitPath);
+  long status = 0;
+  const bool stored =
+      !query.IsEmpty() && !kitAddress.empty() && !kitPath.empty() && DownloadInto(kitAddress, kitPath, &status);
   if (stored) {
     if (verbose) host::ConsoleLine("Download ok");
     host::SetPointer(host::kPointerNormal);
     return true;
   }
-  if (verbose) host::ConsoleLine("Error download: ");
+  if (verbose) {
+    host::ConsoleLine("Error download: ");
+    // A refusal (403, 429) tells a blocked address apart from a lost connection.
+    if (status >= 400) host::ConsoleLine("HTTP status: " + String::FromInt(status));
+  }
   host::SetPointer(host::kPointerNormal);
   host::MessageBox("Error downloading OSM result! \n(Internet Connection?)");
   return false;
+}
+
+bool ReadOsmAnswer(std::string* bytes) {
+  const std::string path = ToCkString(AnswerFile().ToString());
+  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  bytes->clear();
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, n);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+bool RestoreOsmAnswer(const std::string& bytes) {
+  const std::string path = ToCkString(AnswerFile().ToString());
+  if (path.empty()) return false;
+  const auto writeBytes = [&](std::FILE* part) { return std::fwrite(bytes.data(), 1, bytes.size(), part) == bytes.size(); };
+  return ReplaceAnswer(path, writeBytes);
 }
 
 bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city) {

@@ -16,6 +16,12 @@ String BuildSearchQuery(const String& city, const String& country);
 // after telling the user, when no answer was stored; the previous answer then stays.
 bool DownloadOsmResult(const String& query, bool verbose);
 
+// The answer file's bytes, to give the same answer again later; false when unreadable.
+bool ReadOsmAnswer(std::string* bytes);
+// Puts bytes in the answer file's place, as a download of them would; false, leaving the
+// previous answer, when they cannot be written.
+bool RestoreOsmAnswer(const std::string& bytes);
+
 // Empties results and fills them from the answer file; true when it held a place record.
 // country and city only name the search in the not-found message.
 bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city);

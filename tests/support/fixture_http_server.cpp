@@ -128,9 +128,9 @@ FixtureHttpServer::~FixtureHttpServer() {
 
 std::string FixtureHttpServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-void FixtureHttpServer::Serve(const std::string& path, const FixtureRoute& route) {
+void FixtureHttpServer::Serve(const std::string& pathOrTarget, const FixtureRoute& route) {
   std::lock_guard<std::mutex> lock(mutex_);
-  routes_[path] = route;
+  routes_[pathOrTarget] = route;
 }
 
 std::vector<FixtureRequest> FixtureHttpServer::Requests() const {
@@ -153,17 +153,25 @@ void FixtureHttpServer::HandleConnection(int fd) {
     ::close(fd);
     return;
   }
-  const FixtureRequest request = ParseHead(head);
+  FixtureRequest request = ParseHead(head);
+  request.received = std::chrono::steady_clock::now();
   FixtureRoute route{404, "not found", {}, false};
+  std::size_t index = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    index = requests_.size();
     requests_.push_back(request);
-    const auto found = routes_.find(request.path);
+    auto found = routes_.find(request.target);
+    if (found == routes_.end()) found = routes_.find(request.path);
     if (found != routes_.end()) route = found->second;
   }
   if (route.silent) {
     heldConnections_.push_back(fd);  // only this thread and the destructor, after join, touch it
     return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_[index].answerStarted = std::chrono::steady_clock::now();
   }
   bool open = SendAll(fd, Response(route));
   while (open && route.streamEveryMs >= 0 && !stop_) {

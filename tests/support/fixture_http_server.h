@@ -2,6 +2,7 @@
 // test configures, one connection at a time, and records every request it receives.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,6 +28,9 @@ struct FixtureRequest {
   std::string path;    // "/search"
   std::string query;   // "format=xml&city=Paris", still encoded
   std::map<std::string, std::string> headers;  // names in lower case
+  std::chrono::steady_clock::time_point received;  // when the request head had come
+  // When the answer began to go: no client can have had the answer earlier.
+  std::chrono::steady_clock::time_point answerStarted;
 };
 
 class FixtureHttpServer {
@@ -42,8 +46,9 @@ class FixtureHttpServer {
   // "http://127.0.0.1:PORT"
   std::string BaseUrl() const;
 
-  // The answer for a path (without the query). Unknown paths answer 404.
-  void Serve(const std::string& path, const FixtureRoute& route);
+  // The answer for a path (without the query), or for a whole target with its query
+  // ("/search?format=xml&city=Paris"), which wins over its path. Unknown paths answer 404.
+  void Serve(const std::string& pathOrTarget, const FixtureRoute& route);
   std::vector<FixtureRequest> Requests() const;
 
  private:

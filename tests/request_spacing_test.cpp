@@ -1,0 +1,127 @@
+// The spacing between search requests, on a clock of the test's own: nothing really sleeps.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "vartelv3/request_spacing.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = RequestSpacing::Clock;
+
+// Time moves only when the test or a sleep moves it. A sleep may be cut short, as a real one
+// may end early.
+class FakeTimer : public RequestSpacing::Timer {
+ public:
+  Clock::time_point Now() override { return now; }
+  void SleepFor(Clock::duration duration) override {
+    sleeps.push_back(duration);
+    now += shortenSleeps ? duration / 2 + 1ms : duration;
+  }
+
+  Clock::time_point now{};
+  std::vector<Clock::duration> sleeps;
+  bool shortenSleeps = false;
+};
+
+Clock::duration Slept(const FakeTimer& timer) {
+  Clock::duration total{};
+  for (Clock::duration d : timer.sleeps) total += d;
+  return total;
+}
+
+struct SpacingCase {
+  const char* name;
+  Clock::duration interval;
+  Clock::duration sincePreviousEnd;  // time the caller spent between the two requests
+  Clock::duration wait;              // the rest of the interval
+};
+
+class RequestSpacingTest : public ::testing::TestWithParam<SpacingCase> {};
+
+TEST_P(RequestSpacingTest, WaitsForTheRestOfTheIntervalSinceThePreviousRequestEnded) {
+  const SpacingCase& c = GetParam();
+  FakeTimer timer;
+  RequestSpacing spacing(timer);
+  spacing.WaitForTurn(c.interval);
+  EXPECT_TRUE(timer.sleeps.empty()) << "the first request waits for nothing";
+  timer.now += 5s;  // the first request takes its time; the interval counts from its end
+  spacing.RequestEnded();
+  const Clock::time_point ended = timer.now;
+  timer.now += c.sincePreviousEnd;
+  spacing.WaitForTurn(c.interval);
+  EXPECT_EQ(Slept(timer), c.wait);
+  EXPECT_EQ(timer.now - ended, std::max(c.interval, c.sincePreviousEnd));
+  if (c.wait == Clock::duration::zero()) {
+    EXPECT_TRUE(timer.sleeps.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, RequestSpacingTest,
+                         ::testing::Values(SpacingCase{"BackToBackWaitsTheWholeSecond", 1s, 0s, 1s},
+                                           SpacingCase{"PartOfTheSecondGoneWaitsTheRest", 1s, 300ms, 700ms},
+                                           SpacingCase{"ExactlyTheIntervalWaitsNothing", 1s, 1s, 0s},
+                                           SpacingCase{"LaterWaitsNothing", 1s, 3s, 0s},
+                                           SpacingCase{"ShortInterval", 200ms, 50ms, 150ms},
+                                           SpacingCase{"ZeroIsNoSpacing", 0s, 0s, 0s}),
+                         [](const ::testing::TestParamInfo<SpacingCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST(RequestSpacing, ZeroIntervalNeverSleepsWhateverTheRequests) {
+  FakeTimer timer;
+  RequestSpacing spacing(timer);
+  for (int i = 0; i < 5; ++i) {
+    spacing.WaitForTurn(0s);
+    spacing.RequestEnded();
+  }
+  EXPECT_TRUE(timer.sleeps.empty());
+}
+
+TEST(RequestSpacing, ASleepThatEndsEarlyIsFollowedByAnother) {
+  FakeTimer timer;
+  timer.shortenSleeps = true;
+  RequestSpacing spacing(timer);
+  spacing.RequestEnded();
+  const Clock::time_point ended = timer.now;
+  spacing.WaitForTurn(1s);
+  EXPECT_GT(timer.sleeps.size(), 1u);
+  EXPECT_GE(timer.now - ended, 1s);
+}
+
+TEST(RequestSpacing, EachRequestCountsFromItsOwnEnd) {
+  FakeTimer timer;
+  RequestSpacing spacing(timer);
+  spacing.RequestEnded();
+  timer.now += 2s;  // long after the first
+  spacing.WaitForTurn(1s);
+  EXPECT_TRUE(timer.sleeps.empty());
+  spacing.RequestEnded();
+  spacing.WaitForTurn(1s);  // right after the second
+  EXPECT_EQ(Slept(timer), 1s);
+}
+
+struct TextCase {
+  const char* text;  // nullptr: the variable is not set
+  Clock::duration spacing;
+};
+
+class SpacingFromTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(SpacingFromTextTest, PlainSecondsFromZeroToSixtyElseTheDefault) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(SpacingFromText(c.text, 1s), c.spacing) << (c.text ? c.text : "(unset)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SpacingFromTextTest,
+                         ::testing::Values(TextCase{"1", 1s}, TextCase{"0", 0s}, TextCase{"0.2", 200ms},
+                                           TextCase{"2.5", 2500ms}, TextCase{"60", 60s}, TextCase{nullptr, 1s},
+                                           TextCase{"", 1s}, TextCase{"-1", 1s}, TextCase{"60.5", 1s},
+                                           TextCase{"abc", 1s}, TextCase{"1s", 1s}, TextCase{" 1", 1s},
+                                           TextCase{"0,5", 1s}, TextCase{"1e-1", 1s}, TextCase{"nan", 1s},
+                                           TextCase{"inf", 1s}, TextCase{"1e300", 1s}));
+
+}  // namespace
