@@ -16,7 +16,8 @@ String BuildSearchQuery(const String& city, const String& country);
 // after telling the user, when no answer was stored; the previous answer then stays.
 bool DownloadOsmResult(const String& query, bool verbose);
 
-// Empties results and fills them from the answer file; true when it held a place record.
+// Empties results and fills them from the answer file; true when it held a place record
+// whose coordinates name a place on the earth (others are left out).
 // country and city only name the search in the not-found message.
 bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city);
 
