@@ -390,16 +390,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SearchCase>& param) { return std::string(param.param.name); });
 
 TEST_F(BatchRunTest, ASearchThatFindsNothingBuildsNothingForItsLine) {
-  AnswerWith({});
-  Choose(WriteBatch("France,Atlantis\r\nFrance,Atlantis > Peru,Lima\r\nFrance,Paris\r\n"));
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Atlantis", "France,Atlantis > Peru,Lima",
-                                                  "France,Paris", "", "Ready."}));
-  // No marker at latitude 0, longitude 0, no Lima marker and no arc for the broken connection.
-  EXPECT_EQ(Scene(), "France - Paris");
-  // Asked once; the repeated line still tells the user.
-  EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Atlantis"}));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Country - City not found: France - Atlantis",
-                                                  "Country - City not found: France - Atlantis"}));
+  const struct {
+    const char* what;
+    std::vector<vtest::FixturePlace> answer;
+  } cases[] = {
+      {"no record", {}},
+      {"only a record whose latitude is no number", {{"4a8.85", "2.35", "Atlantis"}}},
+      {"only a record beyond the poles", {{"1e308", "2.35", "Atlantis"}}},
+  };
+  size_t searches = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::ResetActiveDocument();
+    host::ClearEvents();
+    AnswerWith(c.answer);
+    Choose(WriteBatch("France,Atlantis\r\nFrance,Atlantis > Peru,Lima\r\nFrance,Paris\r\n"));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Atlantis", "France,Atlantis > Peru,Lima",
+                                                    "France,Paris", "", "Ready."}));
+    // No marker at latitude 0, longitude 0, no Lima marker and no arc for the broken connection.
+    EXPECT_EQ(Scene(), "France - Paris");
+    // Asked once a run; the repeated line still tells the user.
+    searches += 1;
+    EXPECT_EQ(Searches(), std::vector<std::string>(searches, "France/Atlantis"));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Country - City not found: France - Atlantis",
+                                                    "Country - City not found: France - Atlantis"}));
+  }
 }
 
 TEST_F(BatchRunTest, AChoiceDialogThatCannotOpenBuildsNothingForItsLine) {

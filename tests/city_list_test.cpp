@@ -8,6 +8,7 @@
 
 #include "support/module_fixture.h"
 #include "vartelv3/geo_math.h"
+#include "vartelv3/ids.h"
 #include "vartelv3/text_lines.h"
 
 namespace {
@@ -118,6 +119,57 @@ TEST_F(CityListTest, FindCityTakesTheFirstExactMatch) {
     const CityEntry none = Main().FindCity("France", city);
     EXPECT_TRUE(none.name.IsEmpty() && none.longitude.IsEmpty() && none.latitude.IsEmpty()) << city;
   }
+}
+
+TEST_F(CityListTest, AListThatCannotServeIsSaidOnTheConsole) {
+  const std::string path = ModuleFolder() + "/res/VARTEL_cities.txt";
+  const struct {
+    const char* what;
+    const char* bytes;  // nullptr: no file
+    bool opened;
+    std::vector<std::string> console;
+  } cases[] = {
+      {"missing", nullptr, false, {"Cannot read the city list " + path}},
+      {"empty", "", true, {"The city list " + path + " holds no city"}},
+      {"empty first line", "\nEurope,France,Paris,+2:21:8,+48:51:24\n", true, {"The city list " + path + " holds no city"}},
+      {"cut off", "Europe,France,Paris,+2:21:8,+48:51:24\nEurope,France,Ly", true,
+       {"The city list " + path + " is damaged at line 2"}},
+      {"three commas", "Europe,France,Paris,+2:21:8\nEurope,France,Paris,+2:21:8\n", true,
+       {"The city list " + path + " is damaged at line 1"}},
+      {"sound", "Europe,France,Paris,+2:21:8,+48:51:24\r\nAsia,Japan,Tokyo,+139:41:30,+35:41:22", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::ClearEvents();
+    std::filesystem::remove(path);
+    if (c.bytes) WriteList(c.bytes);
+    Main().cities.Flush();
+    EXPECT_EQ(Main().LoadCities(), c.opened);
+    EXPECT_EQ(Console(), c.console);
+  }
+}
+
+// Said once per loading: each opening of the main dialog tries again while no city is
+// loaded, but picking and looking up say nothing more.
+TEST_F(CityListTest, AMissingListIsSaidOncePerOpening) {
+  const std::string line = "Cannot read the city list " + ModuleFolder() + "/res/VARTEL_cities.txt";
+  host::ClearEvents();
+  MainDialog& main = OpenMain();
+  EXPECT_EQ(Console(), std::vector<std::string>{line});
+  ASSERT_TRUE(main.UserSet(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE));
+  EXPECT_TRUE(main.UserPress(IDC_FROM_CONTINENT));
+  EXPECT_TRUE(main.FindCity("France", "Paris").name.IsEmpty());
+  EXPECT_EQ(Console(), std::vector<std::string>{line});
+
+  main.Close();
+  OpenMain();
+  EXPECT_EQ(Console(), (std::vector<std::string>{line, line}));
+
+  main.Close();
+  WriteList("Europe,France,Paris,+2:21:8,+48:51:24\n");
+  OpenMain();
+  EXPECT_EQ(Console(), (std::vector<std::string>{line, line}));
+  EXPECT_EQ(main.cities.Count(), 1);
 }
 
 TEST(TrimBlanks, DropsLeadingBlanksAndTrailingControls) {

@@ -17,6 +17,14 @@ class ConnectionLogTest : public vtest::ModuleTest {
  protected:
   bool LogParisLima() { return AppendLineLog("France", "Paris", "Peru", "Lima"); }
   std::string InTemp(const std::string& name) const { return tempDir + "/" + name; }
+  // Makes the document one saved as name in a new folder of the temporary folder; answers it.
+  std::string SaveDocumentIn(const std::string& folder, const char* name) {
+    const std::string path = InTemp(folder);
+    std::filesystem::create_directory(path);
+    Doc().SetDocumentName(host::Filename(name));
+    Doc().SetDocumentPath(host::Filename(path));
+    return path;
+  }
 };
 
 TEST_F(ConnectionLogTest, UnsavedDocumentLogsIntoTheWritableFolderUnderItsName) {
@@ -31,11 +39,8 @@ TEST_F(ConnectionLogTest, UnsavedDocumentLogsIntoTheWritableFolderUnderItsName) 
 }
 
 TEST_F(ConnectionLogTest, SavedDocumentLogsBesideItselfAndKeepsWhatIsThere) {
-  const std::string routes = InTemp("routes");
-  std::filesystem::create_directory(routes);
+  const std::string routes = SaveDocumentIn("routes", "Routes.json");
   vtest::WriteFile(routes + "/Routes.txt", "Chile,Santiago > Peru,Lima \n");
-  Doc().SetDocumentName(host::Filename("Routes.json"));
-  Doc().SetDocumentPath(host::Filename(routes));
 
   EXPECT_TRUE(LogParisLima());
   EXPECT_EQ(vtest::ReadFile(routes + "/Routes.txt"), std::string("Chile,Santiago > Peru,Lima \n") + kParisLima);
@@ -46,6 +51,20 @@ TEST_F(ConnectionLogTest, SavedDocumentLogsBesideItselfAndKeepsWhatIsThere) {
   EXPECT_TRUE(AppendLineLog("Custom ", "Home", "Peru", "Lima"));
   EXPECT_EQ(vtest::ReadFile(routes + "/Other.txt"), "Custom ,Home > Peru,Lima \n");
   EXPECT_EQ(vtest::ReadFile(routes + "/Routes.txt"), std::string("Chile,Santiago > Peru,Lima \n") + kParisLima);
+}
+
+TEST_F(ConnectionLogTest, DocumentNamedLikeItsLogIsNeverWrittenInto) {
+  const std::string docs = SaveDocumentIn("docs", "scene.txt");
+  vtest::WriteFile(docs + "/scene.txt", "{\"objects\": []}\n");
+
+  EXPECT_TRUE(LogParisLima());
+  EXPECT_EQ(vtest::ReadFile(docs + "/scene.txt"), "{\"objects\": []}\n");
+  EXPECT_EQ(vtest::ReadFile(docs + "/scene.txt.txt"), kParisLima);
+
+  // Never saved, it has no file that the log could hit: the usual name.
+  Doc().SetDocumentPath(host::Filename());
+  EXPECT_TRUE(LogParisLima());
+  EXPECT_EQ(vtest::ReadFile(InTemp("scene.txt")), kParisLima);
 }
 
 TEST_F(ConnectionLogTest, EachCharacterBecomesItsLowEightBits) {
@@ -62,6 +81,7 @@ TEST_F(ConnectionLogTest, AnUnwritableLogAnswersFalseWithoutAMessage) {
   };
   const Case cases[] = {
       {"no file object", [] { host::faults::FailAll(host::AllocKind::kPlainFile); }},
+      {"no memory for the line", [] { host::faults::FailAll(host::AllocKind::kBlock); }},
       {"missing folder", [this] { Doc().SetDocumentPath(host::Filename(InTemp("missing"))); }},
       {"a file as folder",
        [this] {

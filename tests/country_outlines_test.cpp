@@ -2,6 +2,7 @@
 // wrap deformer, null and spline built from it, damaged files, and the dialog's Search.
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -460,6 +461,72 @@ TEST_F(CountryOutlinesTest, SearchButtonReportsTheTextAsTyped) {
   }
   EXPECT_EQ(Messages(), (std::vector<std::string>{"abc Not Found!", " Not Found!"}));
   EXPECT_TRUE(Doc().Objects().empty());
+}
+
+// A file that cannot serve a search is said on the console once per search, beside the
+// not-found answer; an intact file that lacks the country says nothing more.
+TEST_F(CountryOutlinesTest, AnOutlineFileThatCannotServeIsSaidOnTheConsole) {
+  const std::vector<OutlineRecord> records = SampleRecords();
+  WriteOutlines({records[0]});
+  const auto secondRecord = fs::file_size(OutlinePath());
+  WriteOutlines({records[0], records[1]});
+  const auto thirdRecord = fs::file_size(OutlinePath());
+  const std::string unreadable = "Cannot read the country outlines " + OutlinePath();
+  const std::string damagedAt = "The country outlines " + OutlinePath() + " are damaged at record ";
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    const char* search;
+    std::vector<std::string> console;
+  } cases[] = {
+      {"missing", [this] { fs::remove(OutlinePath()); }, "NZ", {unreadable}},
+      {"another ident",
+       [this] {
+         host::HyperFile* other = host::HyperFile::Alloc();
+         ASSERT_TRUE(other->Open(4711, OutlinePath(), host::kHyperWrite, 0));
+         other->WriteString("NZ|NZL|NEW_ZEALAND|");
+         other->Close();
+         host::HyperFile::Free(other);
+       },
+       "NZ", {unreadable}},
+      {"no record", [this] { WriteOutlines({}); }, "NZ", {"The country outlines " + OutlinePath() + " hold no country"}},
+      {"cut inside the third record's points",
+       [&] {
+         WriteOutlines(records);
+         fs::resize_file(OutlinePath(), thirdRecord + 200);
+       },
+       "NZ", {damagedAt + "3"}},
+      {"cut inside the second record's name",
+       [&] {
+         WriteOutlines(records);
+         fs::resize_file(OutlinePath(), secondRecord + 7);
+       },
+       "NZ", {damagedAt + "2"}},
+      {"the match cut off", [&] {
+         WriteOutlines(records);
+         fs::resize_file(OutlinePath(), thirdRecord + 200);
+       },
+       "ARE", {damagedAt + "3"}},
+      {"intact without the country", [this] { WriteOutlines(SampleRecords()); }, "XX", {}},
+      {"a record before the cut", [&] {
+         WriteOutlines(records);
+         fs::resize_file(OutlinePath(), thirdRecord + 200);
+       },
+       "GE", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::ResetActiveDocument();
+    c.arrange();
+    MainDialog& dialog = OpenMain();
+    host::ClearEvents();
+    ASSERT_TRUE(dialog.UserSet(IDC_SPLINE_SEARCH_TEXT, String(c.search)));
+    dialog.UserPress(IDC_SPLINE_SEARCH);
+    EXPECT_EQ(Console(), c.console);
+    const bool found = c.console.empty() && std::string(c.search) == "GE";
+    EXPECT_EQ(Messages(), found ? std::vector<std::string>{} : std::vector<std::string>{std::string(c.search) + " Not Found!"});
+    dialog.Close();
+  }
 }
 
 // The outline file shipped in res/: the module is not whole without it.

@@ -1,5 +1,6 @@
 // vartel-host run as a process, as a user or a script would run it: its output lines, its
 // exit statuses, its script lines and the documents it saves and loads.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -397,6 +398,121 @@ TEST_F(HostProgramTest, LoggingKeyHeldWhilePressingDrawLineLogsTheConnection) {
   ASSERT_EQ(r.status, 0) << r.err;
   // Only the press while the key was held is logged: both typed sides, From first.
   EXPECT_EQ(Read(Path("trip.txt")), "Custom ,+48:0:0 - +0:0:0 > Custom ,+0:0:0 - +0:0:0 \n");
+}
+
+// Script lines that add n null objects.
+std::vector<std::string> AddNulls(int n) {
+  std::vector<std::string> args;
+  for (int i = 0; i < n; ++i) args.insert(args.end(), {"-e", "add 5140 \"Null " + std::to_string(i) + "\""});
+  return args;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(HostProgramTest, SaveOnAFullDiskKeepsTheOldDocumentAndSaysWhy) {
+  fs::create_directory(Path("docs"));
+  const std::string doc = Path("docs/scene.json");
+  std::vector<std::string> args = {"--document", doc};
+  for (const std::string& a : AddNulls(1)) args.push_back(a);
+  args.insert(args.end(), {"-e", "save"});
+  RunResult r = Run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string old = Read(doc);
+
+  // The disk takes 200 bytes more than the old document; the new one needs far more.
+  args = {"--document", doc};
+  for (const std::string& a : AddNulls(20)) args.push_back(a);
+  args.insert(args.end(), {"-e", "save"});
+  args.insert(args.begin(), {"--writable", Path("writable")});
+  r = vtest::RunHost(args, dir_.string(), 60, static_cast<long long>(old.size()) + 200);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("vartel-host: line -e 21: cannot write " + doc + ": File too large"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Read(doc), old);
+  EXPECT_EQ(FilesIn(Path("docs")), std::vector<std::string>{"scene.json"}) << "no temporary file is left";
+
+  // Without the limit the same save replaces it.
+  r = Run({"--document", doc, "-e", "add 5140 \"More\"", "-e", "save"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Read(doc), old);
+  EXPECT_NO_THROW(Json::parse(Read(doc)));
+  EXPECT_EQ(FilesIn(Path("docs")), std::vector<std::string>{"scene.json"});
+}
+
+TEST_F(HostProgramTest, SaveThatCannotReplaceTheFileNamesItAndTheReason) {
+  fs::create_directory(Path("docs"));
+  fs::create_directory(Path("docs/taken.json"));
+  Write("docs/taken.json/inside", "kept");
+  const struct {
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {Path("docs/taken.json"), "Is a directory"},
+      {Path("docs/missing/scene.json"), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run({"-e", "save \"" + c.file + "\""});
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_NE(r.err.find("cannot write " + c.file + ": " + c.reason), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Read(Path("docs/taken.json/inside")), "kept");
+  EXPECT_EQ(FilesIn(Path("docs")), std::vector<std::string>{"taken.json"}) << "no temporary file is left";
+}
+
+TEST_F(HostProgramTest, SaveKeepsTheFilesPermissionsAndWritesThroughALink) {
+  const std::string real = Path("real.json");
+  const std::string link = Path("link.json");
+  ASSERT_EQ(Run({"--document", real, "-e", "save"}).status, 0);
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(real, link);
+
+  const RunResult r = Run({"--document", link, "-e", "add 5140 \"A\"", "-e", "save"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(Read(real).find("\"A\""), std::string::npos);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Draw Line from the dialog's default places with the logging key held.
+const std::vector<std::string> kLoggedDrawLine = {"-e", "command 1037989", "-e", "set 11004 48",
+                                                  "-e", "hold logging",    "-e", "press 100014"};
+
+TEST_F(HostProgramTest, DocumentNamedLikeItsLogIsNeverLoggedInto) {
+  fs::create_directory(Path("D"));
+  const std::string doc = Path("D/scene.txt");
+  ASSERT_EQ(Run({"--document", doc, "-e", "save"}).status, 0);
+  const std::string saved = Read(doc);
+
+  std::vector<std::string> args = {"--document", doc};
+  args.insert(args.end(), kLoggedDrawLine.begin(), kLoggedDrawLine.end());
+  RunResult r = Run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read(doc), saved);
+  EXPECT_EQ(Lines(Read(Path("D/scene.txt.txt"))).size(), 1u);
+
+  r = Run({"--document", doc, "-e", "print scene"});
+  EXPECT_EQ(r.status, 0) << "the document still loads: " << r.err;
+}
+
+TEST_F(HostProgramTest, LoggedDrawLineOnAFullDiskLeavesNoPartOfItsLine) {
+  const std::string doc = Path("trip.json");
+  std::string log;
+  for (int i = 0; i < 20; ++i) log += "France,Paris > Peru,Lima \n";
+  Write("trip.txt", log);
+
+  std::vector<std::string> args = {"--writable", Path("writable"), "--document", doc};
+  args.insert(args.end(), kLoggedDrawLine.begin(), kLoggedDrawLine.end());
+  args.insert(args.end(), {"-e", "print scene"});
+  const RunResult r = vtest::RunHost(args, dir_.string(), 60, static_cast<long long>(log.size()) + 10);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("ConnectionLayer"), std::string::npos) << "the connection is built all the same\n" << r.out;
+  EXPECT_EQ(Read(Path("trip.txt")), log);
 }
 
 TEST_F(HostProgramTest, PrintSceneShowsObjectsLayersAndMaterials) {

@@ -176,7 +176,11 @@ TEST_F(OsmClientTest, DisplayNamesComeBackByteForByte) {
   EXPECT_EQ(results[0].displayName.At(7), 0xC3);
 }
 
-TEST_F(OsmClientTest, OddRecordsGiveEmptyValuesAndNeverHang) {
+// Odd records are cut without reading beyond the line; only those whose coordinates are
+// quoted numbers are offered, and an answer offering none is not found.
+TEST_F(OsmClientTest, OddRecordsAreCutSafelyAndOfferedOnlyWithTheirCoordinates) {
+  const std::string latitude64 = "4." + std::string(62, '5');
+  const std::string longitude65 = "2." + std::string(63, '5');
   const struct {
     const char* name;
     std::string records;
@@ -188,24 +192,59 @@ TEST_F(OsmClientTest, OddRecordsGiveEmptyValuesAndNeverHang) {
        "<place lat='1' lon='2' display_name='A' class='c'/><place lat='3' lon='4' display_name='B'/>"
        "<place lat='5' lon='6' display_name='C' class='c'/>",
        {{"A", "2", "1"}, {"B'/><place lat='5' lon='6' display_name='C", "4", "3"}}},
-      {"no lat attribute", "<place lon='2' display_name='A' class='c'/>", {{"A", "2", ""}}},
-      {"attributes out of order", "<place display_name='A' class='c' lat='1' lon='2'/>", {{"A", "", "1"}}},
-      {"line ends inside the record", "<place lat='48.8566' lon=", {{"", "", "48.8566"}}},
-      {"empty values", "<place lat='' lon='' display_name='' class=''/>", {{"", "", ""}}},
-      {"bare record", "<place", {{"", "", ""}}},
+      {"no lat attribute", "<place lon='2' display_name='A' class='c'/>", {}},
+      {"attributes out of order", "<place display_name='A' class='c' lat='1' lon='2'/>", {}},
+      {"line ends inside the record", "<place lat='48.8566' lon=", {}},
+      {"empty values", "<place lat='' lon='' display_name='' class=''/>", {}},
+      {"bare record", "<place", {}},
+      {"a bare record before a place", "<place<place lat='1' lon='2' display_name='A' class='c'/>", {{"A", "2", "1"}}},
       // Cut to the end of the line, every record would hold its own copy of the rest.
-      {"coordinates too long for numbers",
-       "<place lat='1' class='c'/><place lat='" + std::string(64, '2') + "' lon='" + std::string(65, '3') +
-           "' display_name='B' class='c'/>",
-       {{"", "", ""}, {"B", "", std::string(64, '2')}}},
+      {"coordinates up to 64 characters",
+       "<place lat='1' class='c'/><place lat='" + latitude64 + "' lon='2' display_name='A' class='c'/>"
+       "<place lat='1' lon='" + longitude65 + "' display_name='B' class='c'/>",
+       {{"A", "2", latitude64}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    host::ClearEvents();
     WriteAnswer(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" + c.records + "\n");
     OsmPlaceArray results;
-    EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
+    EXPECT_EQ(ParseOsmResult(results, "France", "Paris"), !c.expected.empty());
     EXPECT_EQ(Texts(results), c.expected);
+    EXPECT_EQ(Messages(), c.expected.empty() ? std::vector<std::string>{kNotFound} : std::vector<std::string>{});
   }
+}
+
+TEST_F(OsmClientTest, OnlyRecordsWithCoordinatesOnTheEarthAreOffered) {
+  const struct {
+    const char* latitude;
+    const char* longitude;
+    bool offered;
+  } cases[] = {
+      {"48.8566", "2.3522", true},   {"-90", "180", true},       {"90.0", "-180.0", true},
+      {"+1.5", "-0.25", true},       {"4.88e1", "2E-1", true},   {".5", "5.", true},
+      {"1e308", "2", false},         {"1", "1e308", false},      {"90.0001", "0", false},
+      {"0", "-180.5", false},        {"nan", "0", false},        {"0", "inf", false},
+      {"48.8566abc", "2", false},    {" 48.8", "2", false},      {"48.8", "2 ", false},
+      {"0x10", "2", false},          {"1.2.3", "2", false},      {"-", "2", false},
+      {"1e", "2", false},            {"", "2", false},           {"48", "2,3", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.latitude) + " " + c.longitude);
+    WriteAnswer(vtest::SearchAnswer({{c.latitude, c.longitude, "Somewhere"}, kParisPlaces[0]}));
+    OsmPlaceArray results;
+    ASSERT_TRUE(ParseOsmResult(results, "France", "Paris"));
+    EXPECT_EQ(results.Count(), c.offered ? 2 : 1);
+    EXPECT_EQ(results[results.Count() - 1].displayName.ToLatin1(), kParisPlaces[0].displayName);
+  }
+
+  // Unquoted values would be cut a character short at each end: lat=48.8566 gives 8.856.
+  WriteAnswer(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" +
+              "<place lat=48.8566 lon=2.3522 display_name='Paris' class='c'/>" +
+              "<place lat='48.8566' lon=12.3522 display_name='Paris' class='c'/>\n");
+  OsmPlaceArray results;
+  EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));
+  EXPECT_EQ(results.Count(), 0);
 }
 
 TEST_F(OsmClientTest, RecordsLackingAttributesDoNotSlowTheParseDown) {
@@ -217,9 +256,9 @@ TEST_F(OsmClientTest, RecordsLackingAttributesDoNotSlowTheParseDown) {
   WriteAnswer(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" + records + "\n");
   OsmPlaceArray results;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
+  EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));  // no record has a longitude
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_EQ(Texts(results), std::vector<PlaceTexts>(kRecords, PlaceTexts{"", "", ""}));
+  EXPECT_EQ(results.Count(), 0);
 }
 
 TEST_F(OsmClientTest, NoAnswerFileAnswersFalseWithoutAMessage) {

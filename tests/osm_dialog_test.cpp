@@ -207,12 +207,13 @@ TEST_F(OsmDialogTest, OkAfterRetypingTakesTheNewTextsWithTheEarlierResult) {
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-TEST_F(OsmDialogTest, OkWithoutAResultStoresNothingAndStillAccepts) {
+TEST_F(OsmDialogTest, OkWithoutAChosenPlaceStoresAndAcceptsNothing) {
   RunSearchDialog([&](host::GeDialog& d) {
     Type(d, "France", "Paris");
     EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+    EXPECT_FALSE(d.IsOpen());
   });
-  ExpectStored(1, "", "", "", "");
+  ExpectStored(0, "", "", "", "");
 
   SearchAndAccept("France", "Paris", IDC_OSM_RESULT_FIRST + 2);
   ExpectStored(1, "Paris", "France", "-47.6", "-21.4");
@@ -222,7 +223,7 @@ TEST_F(OsmDialogTest, OkWithoutAResultStoresNothingAndStillAccepts) {
     Type(d, "Italia", "Roma");
     EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
   });
-  ExpectStored(1, "Paris", "France", "-47.6", "-21.4");
+  ExpectStored(0, "Paris", "France", "-47.6", "-21.4");
   EXPECT_EQ(Osm().results.Count(), 3);
 }
 
@@ -265,7 +266,7 @@ TEST_F(OsmDialogTest, SecondSearchFindingNothingEmptiesResultsButNotTheList) {
     EXPECT_EQ(Osm().results.Count(), 0);
     EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
   });
-  ExpectStored(1, "", "", "", "");
+  ExpectStored(0, "", "", "", "");
 }
 
 TEST_F(OsmDialogTest, SecondSearchWhoseDownloadFailsKeepsResultsAndList) {
@@ -400,6 +401,31 @@ TEST_F(SearchPickTest, ClosedSearchRepeatsTheLastOutcome) {
   ExpectParis(main, kToGadgets);
   EXPECT_EQ(main.toCountry.ToLatin1(), "France");
   EXPECT_EQ(main.toEntry.name.ToLatin1(), "Paris");
+}
+
+TEST_F(SearchPickTest, OkWithNoPlaceFoundLeavesTheSideNotSpecified) {
+  const struct {
+    const char* what;
+    std::function<void()> serve;
+  } cases[] = {
+      {"nothing found", [this] { ServeAnswer({}); }},
+      {"download failed", [this] { ServeFailure(); }},
+      {"only a record that is no place", [this] { ServeAnswer({{"1e308", "2.35", "Paris"}}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::ResetActiveDocument();
+    MainDialog& main = OpenMain();
+    c.serve();
+    PickSearch(main, kFromGadgets, SearchParisAndAccept);
+    ExpectBlank(main, kFromGadgets);
+
+    host::ClearEvents();
+    EXPECT_TRUE(main.UserPress(IDC_DRAW_LINE));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"FROM not specified!"});
+    EXPECT_TRUE(Doc().Objects().empty());
+    main.Close();
+  }
 }
 
 }  // namespace

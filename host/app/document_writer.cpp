@@ -1,8 +1,7 @@
 // Writing the document as JSON.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "atomic_file.h"
 #include "document_json.h"
 #include "host/layer.h"
 #include "host/material.h"
@@ -118,20 +117,8 @@ std::string DocumentToText(host::Document& doc) {
 
 bool SaveDocument(host::Document& doc, const std::string& file, std::string* error) {
   const std::string text = DocumentToText(doc);
-  errno = 0;
-  std::FILE* fp = std::fopen(file.c_str(), "wb");
-  if (!fp) {
-    *error = "cannot write " + file + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
-  const int err = errno;
-  const bool closed = std::fclose(fp) == 0;
-  if (!written || !closed) {
-    *error = "cannot write " + file + ": " + std::strerror(err ? err : EIO);
-    return false;
-  }
-  return true;
+  return ReplaceFile(
+      file, [&text](std::FILE* out) { return std::fwrite(text.data(), 1, text.size(), out) == text.size(); }, error);
 }
 
 }  // namespace app

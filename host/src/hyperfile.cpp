@@ -130,6 +130,8 @@ void HyperFile::Close() {
   remaining_ = 0;
 }
 
+bool HyperFile::AtEnd() const { return fp_ && mode_ == kHyperRead && remaining_ == 0; }
+
 bool HyperFile::ReadRaw(void* dst, Int64 n) {
   if (!fp_ || mode_ != kHyperRead || n < 0 || n > remaining_) return false;
   if (n == 0) return true;

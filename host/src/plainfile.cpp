@@ -2,6 +2,7 @@
 #include "host/plainfile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/faults.h"
 #include "host/memory.h"
@@ -61,6 +62,26 @@ bool PlainFile::WriteByte(char byte) {
   if (std::fputc(static_cast<unsigned char>(byte), fp_) == EOF) return false;
   ++position_;
   if (position_ > length_) length_ = position_;
+  return true;
+}
+
+bool PlainFile::WriteBlock(const void* data, Int64 count) {
+  if (!fp_ || !data || count < 0) return false;
+  // Unbuffered, so this is one write to the system (repeated only for what it left over).
+  const std::size_t written = std::fwrite(data, 1, static_cast<std::size_t>(count), fp_);
+  position_ += static_cast<Int64>(written);
+  if (position_ > length_) length_ = position_;
+  return static_cast<Int64>(written) == count;
+}
+
+bool PlainFile::Truncate(Int64 length) {
+  if (!fp_ || length < 0 || length > length_) return false;
+  // ftruncate refuses a descriptor open for reading only.
+  if (std::fflush(fp_) != 0 || ::ftruncate(fileno(fp_), static_cast<off_t>(length)) != 0) return false;
+  const Int64 position = position_ < length ? position_ : length;
+  if (std::fseek(fp_, static_cast<long>(position), SEEK_SET) != 0) return false;
+  length_ = length;
+  position_ = position;
   return true;
 }
 

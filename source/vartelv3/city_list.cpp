@@ -1,22 +1,31 @@
 // The city list file "VARTEL_cities.txt" in the module's resource folder.
+#include "host/feedback.h"
 #include "host/kit.h"
 #include "vartelv3/main_dialog.h"
 #include "vartelv3/text_lines.h"
 
+// Each loading that finds the file missing, empty or damaged says so once on the console;
+// without the list the pickers stay empty and every File Input city goes to the search.
 bool MainDialog::LoadCities() {
   host::PlainFile* file = host::PlainFile::Alloc();
   if (!file) return false;
   const host::Filename path = host::ModuleFolder() + host::Filename("res") + host::Filename("VARTEL_cities.txt");
   if (!OpenTextFile(file, path, host::kFileRead, 0)) {
+    host::ConsoleLine("Cannot read the city list " + path.ToString());
     host::PlainFile::Free(file);
     return false;
   }
+  Int64 lineNumber = 0;
+  Int64 firstDamagedLine = 0;
   for (String line = ReadTextLine(file); !line.IsEmpty(); line = ReadTextLine(file)) {
+    ++lineNumber;
     Int32 p1 = -1, p2 = -1, p3 = -1, p4 = -1;
-    line.Find(",", &p1, 0);
-    line.Find(",", &p2, p1 + 1);
-    line.Find(",", &p3, p2 + 1);
-    line.Find(",", &p4, p3 + 1);
+    // A comma that is missing leaves -1, and the next search starts again from the start.
+    bool hasFiveFields = line.Find(",", &p1, 0);
+    hasFiveFields = line.Find(",", &p2, p1 + 1) && hasFiveFields;
+    hasFiveFields = line.Find(",", &p3, p2 + 1) && hasFiveFields;
+    hasFiveFields = line.Find(",", &p4, p3 + 1) && hasFiveFields;
+    if (!hasFiveFields && firstDamagedLine == 0) firstDamagedLine = lineNumber;
     CityRecord record;
     record.continent = line.Sub(0, p1);
     record.country = line.Sub(p1 + 1, p2 - p1 - 1);
@@ -24,6 +33,11 @@ bool MainDialog::LoadCities() {
     record.longitude = line.Sub(p3 + 1, p4 - p3 - 1);
     record.latitude = line.From(p4 + 1);
     AppendCityRecord(cities, record);
+  }
+  if (lineNumber == 0) {
+    host::ConsoleLine("The city list " + path.ToString() + " holds no city");
+  } else if (firstDamagedLine > 0) {
+    host::ConsoleLine("The city list " + path.ToString() + " is damaged at line " + String::FromInt(firstDamagedLine));
   }
   file->Close();
   host::PlainFile::Free(file);

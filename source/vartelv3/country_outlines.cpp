@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "host/document.h"
+#include "host/feedback.h"
 #include "host/kit.h"
 #include "host/object.h"
 #include "vartelv3/geo_math.h"
@@ -95,14 +96,63 @@ bool SegmentsCoverPoints(const Int64Array& sizes, Int64 pointCount) {
   return covered == pointCount;
 }
 
+enum class BodyRead { kRead, kDamaged, kNoMemory };
+
+BodyRead ReadBody(host::HyperFile* file, VectorArray* points, Int64Array* sizes) {
+  Int64 pointCount = 0;
+  if (!ReadCount(file, &pointCount)) return BodyRead::kDamaged;
+  Vector point;
+  for (Int64 i = 0; i < pointCount; ++i) {
+    if (!file->ReadVector(&point)) return BodyRead::kDamaged;
+    if (!points->Append(point)) return BodyRead::kNoMemory;
+  }
+  Int64 segmentCount = 0;
+  if (!ReadCount(file, &segmentCount)) return BodyRead::kDamaged;
+  Int64 size = 0;
+  for (Int64 i = 0; i < segmentCount; ++i) {
+    if (!file->ReadInt64(&size)) return BodyRead::kDamaged;
+    if (!sizes->Append(size)) return BodyRead::kNoMemory;
+  }
+  return SegmentsCoverPoints(*sizes, points->Count()) ? BodyRead::kRead : BodyRead::kDamaged;
+}
+
+enum class Scan { kFound, kNotFound, kEmpty, kDamaged, kNoMemory };
+
 // Scans the file for the first record whose key equals the search text and reads its
-// points and sizes. *outlineName and *key are those of the match.
-bool FindOutline(OutlineSearch& search, const String& searchText, String* outlineName, String* key) {
+// points and sizes. *outlineName and *key are those of the match; *records counts the
+// records reached, the match or the damaged one included.
+Scan FindOutline(OutlineSearch& search, const String& searchText, String* outlineName, String* key, Int64* records) {
   for (;;) {
-    if (!search.file->ReadString(outlineName)) return false;
+    if (!search.file->ReadString(outlineName)) {
+      if (!search.file->AtEnd()) {
+        ++*records;
+        return Scan::kDamaged;
+      }
+      return *records == 0 ? Scan::kEmpty : Scan::kNotFound;
+    }
+    ++*records;
     *key = OutlineKey(*outlineName, searchText.Length());
-    if (searchText == *key) return ReadOutlineBody(search.file, &search.points, &search.sizes);
-    if (!SkipOutlineBody(search.file)) return false;
+    if (searchText == *key) {
+      switch (ReadBody(search.file, &search.points, &search.sizes)) {
+        case BodyRead::kRead:
+          return Scan::kFound;
+        case BodyRead::kDamaged:
+          return Scan::kDamaged;
+        case BodyRead::kNoMemory:
+          return Scan::kNoMemory;
+      }
+    }
+    if (!SkipOutlineBody(search.file)) return Scan::kDamaged;
+  }
+}
+
+// An outline file that cannot serve a search is said on the console, once per search, so
+// that " Not Found!" is not all the user learns.
+void ReportUnusableFile(Scan scan, const host::Filename& path, Int64 records) {
+  if (scan == Scan::kEmpty) {
+    host::ConsoleLine("The country outlines " + path.ToString() + " hold no country");
+  } else if (scan == Scan::kDamaged) {
+    host::ConsoleLine("The country outlines " + path.ToString() + " are damaged at record " + String::FromInt(records));
   }
 }
 
@@ -173,19 +223,7 @@ String OutlineKey(const String& outlineName, Int32 searchLength) {
 }
 
 bool ReadOutlineBody(host::HyperFile* file, VectorArray* points, Int64Array* sizes) {
-  Int64 pointCount = 0;
-  if (!ReadCount(file, &pointCount)) return false;
-  Vector point;
-  for (Int64 i = 0; i < pointCount; ++i) {
-    if (!file->ReadVector(&point) || !points->Append(point)) return false;
-  }
-  Int64 segmentCount = 0;
-  if (!ReadCount(file, &segmentCount)) return false;
-  Int64 size = 0;
-  for (Int64 i = 0; i < segmentCount; ++i) {
-    if (!file->ReadInt64(&size) || !sizes->Append(size)) return false;
-  }
-  return SegmentsCoverPoints(*sizes, points->Count());
+  return ReadBody(file, points, sizes) == BodyRead::kRead;
 }
 
 bool LoadCountrySpline(const String& searchText, Float globeRadius, bool flat, Float extrude, Float width,
@@ -197,11 +235,19 @@ bool LoadCountrySpline(const String& searchText, Float globeRadius, bool flat, F
   search.file = host::HyperFile::Alloc();
   if (!search.file) return false;
   const host::Filename path = host::ModuleFolder() + host::Filename("res") + host::Filename("VARTEL_init.out");
-  if (!search.file->Open(kOutlineFileIdent, path, kHyperReadMode, kHyperErrorDialog)) return false;
+  if (!search.file->Open(kOutlineFileIdent, path, kHyperReadMode, kHyperErrorDialog)) {
+    host::ConsoleLine("Cannot read the country outlines " + path.ToString());
+    return false;
+  }
 
   String outlineName;
   String key;
-  if (!FindOutline(search, searchText, &outlineName, &key)) return false;
+  Int64 records = 0;
+  const Scan scan = FindOutline(search, searchText, &outlineName, &key, &records);
+  if (scan != Scan::kFound) {
+    ReportUnusableFile(scan, path, records);
+    return false;
+  }
 
   host::Document* doc = host::GetActiveDocument();
   if (!doc) return false;

@@ -17,6 +17,7 @@
 #include "host/filename.h"
 #include "host/memory.h"
 #include "host/plainfile.h"
+#include "vartelv3/place_coordinates.h"
 #include "vartelv3/request_spacing.h"
 #include "vartelv3/text_lines.h"
 
@@ -178,6 +179,15 @@ String Cut(const String& text, Int32 from, Int32 to, Int32 skip, Int32 drop, Int
   return text.Sub(static_cast<Int32>(start), static_cast<Int32>(count));
 }
 
+// Whether the value of the attribute at `at` (a name of nameLength characters with its "=")
+// stands in quotes and is followed by one blank before the attribute at `next`. An unquoted
+// value would be cut one character off at each end and could still read as a number.
+bool IsQuotedValue(const String& text, Int32 at, Int32 nameLength, Int32 next) {
+  if (at < 0 || next < at + nameLength + 3) return false;
+  const host::UInt16 quote = text.At(at + nameLength);
+  return (quote == '"' || quote == '\'') && text.At(next - 2) == quote && text.At(next - 1) == ' ';
+}
+
 Int32 FindFrom(const String& text, const char* what, Int32 start) {
   Int32 pos = -1;
   text.Find(what, &pos, start);
@@ -286,10 +296,7 @@ bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String&
   host::PlainFile::Free(file);
 
   Int32 record = FindFrom(text, "<place", 0);
-  if (record < 0) {
-    host::MessageBox("Country - City not found: " + country + " - " + city);
-    return false;
-  }
+  bool offered = false;  // a record with a place, whether or not there was memory to keep it
   ForwardFinder displayName(text, "display_name=");
   ForwardFinder placeClass(text, "class=");
   ForwardFinder latitude(text, "lat=");
@@ -303,11 +310,19 @@ bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String&
     place.displayName = Cut(text, d, c, 14, 16, text.Length());
     place.longitude = Cut(text, o, d, 5, 7, kLongestCoordinate);
     place.latitude = Cut(text, a, o, 5, 7, kLongestCoordinate);
-    AppendCityEntry(results, place);
+    // A record whose coordinates are no place on the earth is not offered.
+    if (IsQuotedValue(text, a, 4, o) && IsQuotedValue(text, o, 4, d) && HasPlaceCoordinates(place)) {
+      offered = true;
+      AppendCityEntry(results, place);
+    }
     // Without a class attribute there is no known end of this record: stop rather than
     // search from the start again.
     const Int32 next = c < 0 ? -1 : FindFrom(text, "<place", c);
     record = next > record ? next : -1;
+  }
+  if (!offered) {
+    host::MessageBox("Country - City not found: " + country + " - " + city);
+    return false;
   }
   return true;
 }

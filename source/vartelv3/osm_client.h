@@ -22,7 +22,8 @@ bool ReadOsmAnswer(std::string* bytes);
 // previous answer, when they cannot be written.
 bool RestoreOsmAnswer(const std::string& bytes);
 
-// Empties results and fills them from the answer file; true when it held a place record.
+// Empties results and fills them from the answer file; true when it held a place record
+// whose coordinates name a place on the earth (others are left out).
 // country and city only name the search in the not-found message.
 bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city);
 

@@ -108,14 +108,18 @@ void MyDialogOSM::Accept() {
   Int32 entry = 0;
   GetInt32(IDC_OSM_RESULTS, &entry);
   const Int64 index = Int64{entry} - IDC_OSM_RESULT_FIRST;
-  if (results.Contains(index)) {
+  // OK with no place chosen (no search, nothing found, an entry of no result) accepts
+  // nothing: the opener must not build a place from the texts of an earlier opening or from
+  // none at all.
+  const bool chosen = results.Contains(index);
+  if (chosen) {
     city = TextOf(*this, IDC_OSM_CITY);
     country = TextOf(*this, IDC_OSM_COUNTRY);
     longitude = results[index].longitude;
     latitude = results[index].latitude;
   }
   Close();
-  accepted = 1;
+  accepted = chosen ? 1 : 0;
 }
 
 void MyDialogOSM::Cancel() {

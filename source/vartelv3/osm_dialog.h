@@ -17,7 +17,7 @@ class MyDialogOSM : public host::GeDialog {
   String longitude;
   String latitude;
   String country;
-  Int32 accepted = 0;
+  Int32 accepted = 0;  // 1 after OK on a listed place; 0 after Cancel or OK on none
 
  private:
   void Search(bool verbose);

@@ -1,7 +1,11 @@
 // Plain files and hyper files: the byte-level reads and writes, and the checks that make a
 // missing, foreign, truncated or lying file fail cleanly.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -163,6 +167,55 @@ TEST_F(PlainFiles, MissingFilesAndFoldersFailToOpen) {
   EXPECT_FALSE(fs::exists(Path("x.txt").Path()));
 }
 
+TEST_F(PlainFiles, BlockGoesOutWholeAndACutTakesItBack) {
+  ASSERT_TRUE(Open("Routes.txt", kFileWrite));
+  ASSERT_TRUE(file_->WriteBlock("Chile,Santiago > Peru,Lima \n", 28));
+  EXPECT_EQ(file_->Length(), 28);
+  EXPECT_EQ(file_->Position(), 28);
+  EXPECT_FALSE(file_->Truncate(29));  // only back
+  ASSERT_TRUE(file_->Truncate(6));
+  EXPECT_EQ(file_->Length(), 6);
+  EXPECT_EQ(file_->Position(), 6);
+  ASSERT_TRUE(file_->WriteBlock("!\n", 2));  // writing goes on from the cut
+  file_->Close();
+  EXPECT_EQ(ReadBytes("Routes.txt"), "Chile,!\n");
+
+  ASSERT_TRUE(Open("Routes.txt", kFileRead));
+  EXPECT_FALSE(file_->Truncate(0));  // open for reading only
+  EXPECT_FALSE(file_->WriteBlock("x", 1));
+  file_->Close();
+  EXPECT_EQ(ReadBytes("Routes.txt"), "Chile,!\n");
+
+  if (!fs::exists("/dev/full")) return;
+  ASSERT_TRUE(file_->Open(Filename("/dev/full"), kFileWrite, 2, 1, kTextType, kTextCreator));
+  EXPECT_FALSE(file_->WriteBlock("abc", 3));
+  EXPECT_EQ(file_->Length(), 0);
+}
+
+// A disk that takes only part of a block, as a full one does: a child process whose files may
+// not grow beyond 16 bytes writes 20 at the end of 10, then cuts back and writes 4.
+TEST_F(PlainFiles, BlockThatTheDiskCutsShortCountsWhatWentOut) {
+  WriteBytes("Routes.txt", "0123456789");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || !Open("Routes.txt", kFileAppend)) ::_exit(10);
+    if (file_->WriteBlock("abcdefghijklmnopqrst", 20)) ::_exit(11);
+    if (file_->Length() != 16 || file_->Position() != 16) ::_exit(12);
+    if (!file_->Truncate(10) || file_->Length() != 10) ::_exit(13);
+    if (!file_->WriteBlock("wxyz", 4)) ::_exit(14);
+    file_->Close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes("Routes.txt"), "0123456789wxyz");
+}
+
 // --- hyper files ---------------------------------------------------------------------------
 
 class HyperFiles : public Files {
@@ -219,6 +272,7 @@ TEST_F(HyperFiles, ValuesRoundTrip) {
   EXPECT_EQ(f, 3.141592653589793);
   EXPECT_TRUE(empty.IsEmpty());
   // The end: the next read fails and keeps the value.
+  EXPECT_TRUE(hf_->AtEnd());
   EXPECT_FALSE(hf_->ReadString(&s));
   EXPECT_EQ(s, name);
   // A file open for reading takes no writes.
@@ -272,10 +326,12 @@ TEST_F(HyperFiles, TruncatedValuesFailCleanly) {
   Vector v;
   ASSERT_TRUE(hf_->ReadInt64(&n));
   ASSERT_TRUE(hf_->ReadVector(&v));
+  EXPECT_FALSE(hf_->AtEnd());
   Vector kept(7, 7, 7);
   EXPECT_FALSE(hf_->ReadVector(&kept));
   EXPECT_EQ(kept, Vector(7, 7, 7));
   EXPECT_FALSE(hf_->ReadVector(&kept));
+  EXPECT_FALSE(hf_->AtEnd()) << "a value cut off is no end";
 
   Write("name.out", kOutlineIdent, [](HyperFile* f) { f->WriteString(String("PE_PER_Peru_")); });
   const std::string named = ReadBytes("name.out");

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +17,32 @@ extern char** environ;
 
 namespace vtest {
 
-HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds) {
+namespace {
+
+// Starts program with argv, its standard streams redirected. Between fork and exec only
+// calls that are safe in the child of a threaded process.
+pid_t Spawn(const std::string& program, const std::vector<char*>& argv, const std::string& outFile,
+            const std::string& errFile, long long fileSizeLimit) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int in = open("/dev/null", O_RDONLY);
+  const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+  if (fileSizeLimit >= 0) {
+    // Past the limit a write fails with EFBIG instead of the signal ending the process.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+  }
+  execve(program.c_str(), argv.data(), environ);
+  _exit(127);
+}
+
+}  // namespace
+
+HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds,
+                long long fileSizeLimit) {
   static std::atomic<int> runs{0};
   const std::string program = std::string(VARTEL_BUILD_DIR) + "/vartel-host";
   const std::string n = std::to_string(++runs);
@@ -27,16 +52,9 @@ HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = Spawn(program, argv, outFile, errFile, fileSizeLimit);
   HostRun result;
-  if (spawned != 0) {
+  if (pid < 0) {
     result.err = "cannot start " + program;
     return result;
   }

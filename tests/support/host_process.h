@@ -13,8 +13,10 @@ struct HostRun {
 };
 
 // Runs vartel-host with args; stdout and stderr go through files in workDir. Gives up after
-// timeoutSeconds.
-HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds = 60);
+// timeoutSeconds. With fileSizeLimit >= 0 no file of the run may grow beyond that many
+// bytes (a write past it fails with EFBIG, as on a full disk), its output files included.
+HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds = 60,
+                long long fileSizeLimit = -1);
 
 std::vector<std::string> Lines(const std::string& text);
 

@@ -33,6 +33,9 @@ class HyperFile {
   bool ReadInt64(Int64* v);
   bool ReadFloat(Float* v);
   bool ReadVector(Vector* v);
+  // True when a file open for reading has no byte left: a read that failed there met the
+  // file's end, not a damaged value.
+  bool AtEnd() const;
 
   ~HyperFile();
 

@@ -24,6 +24,12 @@ class PlainFile {
   // False at the end of the file or on a read error.
   bool ReadByte(char* byte);
   bool WriteByte(char byte);
+  // Writes count bytes in one go. False when not all of them went out; those that did stay,
+  // and Position and Length count them.
+  bool WriteBlock(const void* data, Int64 count);
+  // Cuts a file open for writing or appending back to length bytes (at most its Length);
+  // writing goes on from there. False when the file cannot be cut.
+  bool Truncate(Int64 length);
   Int64 Length() const;
   Int64 Position() const;
 
