@@ -156,7 +156,8 @@ double BareRun(const fs::path& batch, const fs::path& cityList) {
         const Vec u = m - a, v = b - a, n = Cross(u, v);
         const Vec centre = a + (Cross(n, u) * Dot(v, v) + Cross(v, n) * Dot(u, u)) * (1.0 / (2.0 * Dot(n, n)));
         const Vec r = a - centre;
-        sum += distance + std::sqrt(Dot(r, r));
+        const double radius = std::sqrt(Dot(r, r));
+        if (std::isfinite(radius)) sum += distance + radius;  // the same place twice has no circle
       }
     }
     start = end + 1;
