@@ -18,15 +18,7 @@ Int32 Depth(const BaseObject* op) {
 // Every object of the document in tree order.
 std::vector<BaseObject*> TreeOrder(const Document& doc) {
   std::vector<BaseObject*> order;
-  for (BaseObject* op = doc.FirstObject(); op;) {
-    order.push_back(op);
-    if (op->Down()) {
-      op = op->Down();
-      continue;
-    }
-    while (op && !op->Next()) op = op->Up();
-    if (op) op = op->Next();
-  }
+  for (BaseObject* op = doc.FirstObject(); op; op = op->NextInTree()) order.push_back(op);
   return order;
 }
 
@@ -56,16 +48,17 @@ Document::~Document() {
   active_ = nullptr;
   byName_.clear();
   // Detach the whole tree at once rather than removing object by object.
-  const std::vector<BaseObject*> all = TreeOrder(*this);
-  const std::vector<BaseObject*> top = Objects();
-  objects_ = ObjectList();
-  for (BaseObject* op : all) {
+  for (BaseObject* op = objects_.first; op; op = op->NextInTree()) {
     op->document_ = nullptr;
     op->topLevel_ = false;
   }
-  for (BaseObject* op : top) {
+  BaseObject* op = objects_.first;
+  objects_ = ObjectList();
+  while (op) {
+    BaseObject* next = op->next_;
     op->pred_ = op->next_ = nullptr;
     delete op;
+    op = next;
   }
 
   std::vector<Material*> materials;

@@ -128,6 +128,14 @@ std::vector<BaseObject*> BaseObject::Children() const {
   return list;
 }
 
+BaseObject* BaseObject::NextInTree(const BaseObject* within) const {
+  if (children_.first) return children_.first;
+  for (const BaseObject* op = this; op && op != within; op = op->parent_) {
+    if (op->next_) return op->next_;
+  }
+  return nullptr;
+}
+
 ObjectList* BaseObject::Siblings() const {
   if (parent_) return &parent_->children_;
   return topLevel_ && document_ ? &document_->objects_ : nullptr;
@@ -199,17 +207,7 @@ void BaseObject::SetDocumentRecursive(Document* doc) {
     if (doc) doc->IndexAdd(op);
   };
   retarget(this);
-  // Every descendant in turn, without a work list: down first, then along, then back up.
-  BaseObject* op = children_.first;
-  while (op) {
-    retarget(op);
-    if (op->children_.first) {
-      op = op->children_.first;
-      continue;
-    }
-    while (op != this && !op->next_) op = op->parent_;
-    op = op == this ? nullptr : op->next_;
-  }
+  for (BaseObject* op = children_.first; op; op = op->NextInTree(this)) retarget(op);
 }
 
 // ---- placement ----

@@ -63,6 +63,9 @@ class BaseObject : public Node {
   BaseObject* Pred() const { return pred_; }
   // The children in order, as a copy; Down and Next walk them without one.
   std::vector<BaseObject*> Children() const;
+  // The object after this one in tree order (its first child, else the next sibling of it or of
+  // an ancestor), inside within's subtree (no within: the whole tree); nullptr at the end.
+  BaseObject* NextInTree(const BaseObject* within = nullptr) const;
   Document* GetDocument() const { return document_; }
   // Puts the object under parent after pred (no pred: as first child). For objects that
   // belong to no document (a generator's result); Document::InsertObject for the rest.
