@@ -10,18 +10,11 @@ class CityIndex {
   void Build(const CityRecordArray& cities);
   // Whether the index still describes cities (it does until the list changes without a new build).
   bool Covers(const CityRecordArray& cities) const { return indexedCount_ == cities.Count(); }
-  // The position of the first record with both names, or -1.
-  Int64 Find(const String& country, const String& city) const;
+  // The position in cities of the first record with both names, or -1.
+  Int64 Find(const CityRecordArray& cities, const String& country, const String& city) const;
 
  private:
-  struct Key {
-    String country;
-    String city;
-    bool operator==(const Key& o) const { return country == o.country && city == o.city; }
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const;
-  };
-  std::unordered_map<Key, Int64, KeyHash> first_;
+  // Positions by a hash of both names: a look-up makes no copy of the names.
+  std::unordered_multimap<std::size_t, Int64> first_;
   Int64 indexedCount_ = -1;
 };

@@ -33,7 +33,7 @@ bool MainDialog::LoadCities() {
 
 CityEntry MainDialog::FindCity(const String& country, const String& city) const {
   if (cityNameIndex.Covers(cities)) {
-    const Int64 at = cityNameIndex.Find(country, city);
+    const Int64 at = cityNameIndex.Find(cities, country, city);
     if (at < 0) return CityEntry();
     return CityEntry(cities[at].city, cities[at].longitude, cities[at].latitude);
   }

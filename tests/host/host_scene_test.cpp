@@ -441,6 +441,19 @@ TEST_F(SceneTest, LinkToAFreedNodeReadsEmpty) {
   EXPECT_TRUE(std::holds_alternative<std::monostate>(op->GetParameter(4242)));
 }
 
+TEST_F(SceneTest, EveryNodeStaysAliveUntilItIsFreedWhateverIsFreedBefore) {
+  std::vector<BaseObject*> nodes;
+  for (int i = 0; i < 5000; ++i) nodes.push_back(BaseObject::Alloc(kTypeNull));
+  for (std::size_t i = 0; i < nodes.size(); i += 3) BaseObject::Free(nodes[i]);
+  for (std::size_t i = 1; i < nodes.size(); i += 3) BaseObject::Free(nodes[i]);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    ASSERT_EQ(Node::IsAlive(nodes[i]), i % 3 == 2) << i;
+    const BaseObject* freed = nodes[i];
+    BaseObject::Free(nodes[i]);
+    ASSERT_FALSE(Node::IsAlive(freed)) << i;
+  }
+}
+
 TEST_F(SceneTest, ObjectOwnsItsCache) {
   BaseObject* generator = Add("generator");
   BaseObject* first = BaseObject::Alloc(kTypeSweep);
