@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -51,8 +50,9 @@ double CpuSeconds() {
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text(fs::file_size(path), '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) throw std::runtime_error("cannot read " + path.string());
+  return text;
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -251,14 +251,19 @@ int Run(int repeat) {
   const double load = Fastest(repeat, [&] { return RunChild(loadOnly).cpuSeconds; });
   const double loadSave = Fastest(repeat, [&] { return RunChild(loadAndSave).cpuSeconds; });
   const bool identical = ReadFile(saved) == ReadFile(original);
-  const double parse = Fastest(repeat, [&] {
-    const double t0 = CpuSeconds();
-    const nlohmann::json json = nlohmann::json::parse(ReadFile(original));
-    checksum += static_cast<double>(json.size());
-    return CpuSeconds() - t0;
-  });
-  std::printf("document of %.0f MB: host start alone %.2f s, load %.2f s, load and save %.2f s, bare parse %.2f s\n",
-              static_cast<double>(fs::file_size(original)) / (1024.0 * 1024.0), empty, load, loadSave, parse);
+  // The host keeps the saved key order (ordered_json); the plain parse is the faster of the two.
+  const auto bareParse = [&](auto parse) {
+    return Fastest(repeat, [&] {
+      const double t0 = CpuSeconds();
+      checksum += static_cast<double>(parse(ReadFile(original)).size());
+      return CpuSeconds() - t0;
+    });
+  };
+  const double parse = bareParse([](const std::string& text) { return nlohmann::json::parse(text); });
+  const double orderedParse = bareParse([](const std::string& text) { return nlohmann::ordered_json::parse(text); });
+  std::printf("document of %.0f MB: host start alone %.2f s, load %.2f s, load and save %.2f s\n",
+              static_cast<double>(fs::file_size(original)) / (1024.0 * 1024.0), empty, load, loadSave);
+  std::printf("bare parse (read and nlohmann::json::parse) %.2f s, with ordered_json %.2f s\n", parse, orderedParse);
   std::printf("load / bare parse = %.2f, load and save / bare parse = %.2f (at most 3); saved again: %s\n",
               load / parse, loadSave / parse, identical ? "byte-identical" : "DIFFERENT");
   std::fprintf(stderr, "(checksum %g)\n", checksum);

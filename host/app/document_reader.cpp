@@ -426,6 +426,7 @@ bool LoadDocument(host::Document* doc, const std::string& file, std::string* err
   Json json;
   try {
     json = Json::parse(text);
+    std::string().swap(text);  // not needed any more: the scene is built with less memory held
   } catch (const Json::exception& e) {
     *error = "document " + file + " is not valid JSON: " + e.what();
     return false;
