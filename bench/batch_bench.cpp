@@ -2,9 +2,10 @@
 //
 // For 1,000, 10,000 and 100,000 random connections between listed cities it runs vartel-host
 // (standard sweep, red spheres) and a bare baseline (read, split, hash look-up, great circle,
-// arc circle) in this process, and prints CPU time per connection, growth and ratio. Then it
+// arc circle), and prints CPU time per connection, growth and ratio. Then it
 // runs 100,000 connections with a save for the peak memory, loads that document and saves it
-// again (byte-identical?) against a bare JSON parse of it.
+// again (byte-identical?) against a bare JSON parse of it. Every run is a process of its own,
+// measured by its CPU time.
 //
 //   vartel_batch_bench [--repeat N]     (vartel-host and res/ are found beside this program)
 #include <spawn.h>
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -41,12 +41,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kEarthRadiusKm = 6371.0;
 constexpr double kGlobeRadius = 100.0;
 constexpr double kMidPointHeight = 10.0;
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -171,6 +165,7 @@ struct Setup {
   fs::path host;
   fs::path cityList;
   fs::path work;
+  fs::path self;
 };
 
 std::vector<std::string> BatchRunArgs(const Setup& s, const fs::path& batch, const fs::path& document) {
@@ -200,7 +195,8 @@ double Fastest(int repeat, F run) {
 
 int Run(int repeat) {
   const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
-  Setup s{here / "vartel-host", here / "res" / "VARTEL_cities.txt", fs::temp_directory_path() / "vartel_batch_bench"};
+  Setup s{here / "vartel-host", here / "res" / "VARTEL_cities.txt", fs::temp_directory_path() / "vartel_batch_bench",
+          here / "vartel_batch_bench"};
   fs::remove_all(s.work);
   fs::create_directories(s.work);
   setenv("VARTEL_SEARCH_URL", "http://127.0.0.1:9", 1);  // every city is listed; never the network
@@ -209,17 +205,12 @@ int Run(int repeat) {
   std::printf("%12s %12s %14s %8s %12s %12s\n", "connections", "module s", "per conn. us", "growth", "bare s",
               "module/bare");
   double previous = 0.0, module10k = 0.0, module100k = 0.0, bare100k = 0.0;
-  double checksum = 0.0;
   for (const std::int64_t n : {1000, 10000, 100000}) {
     const fs::path batch = s.work / ("batch_" + std::to_string(n) + ".txt");
     WriteFile(batch, bench::MakeBatch(cities, n, kSeed));
     const fs::path document = s.work / "run.json";
     const double module = Fastest(repeat, [&] { return RunChild(BatchRunArgs(s, batch, document)).cpuSeconds; });
-    const double bare = Fastest(repeat, [&] {
-      const double t0 = CpuSeconds();
-      checksum += BareRun(batch, s.cityList);
-      return CpuSeconds() - t0;
-    });
+    const double bare = Fastest(repeat, [&] { return RunChild({s.self.string(), "--bare-run", batch.string()}).cpuSeconds; });
     std::printf("%12lld %12.3f %14.2f %8s %12.4f %12.1f\n", static_cast<long long>(n), module, module / n * 1e6,
                 previous > 0.0 ? std::to_string(module / previous).substr(0, 6).c_str() : "-", bare, module / bare);
     previous = module;
@@ -251,29 +242,43 @@ int Run(int repeat) {
   const double load = Fastest(repeat, [&] { return RunChild(loadOnly).cpuSeconds; });
   const double loadSave = Fastest(repeat, [&] { return RunChild(loadAndSave).cpuSeconds; });
   const bool identical = ReadFile(saved) == ReadFile(original);
-  // The host keeps the saved key order (ordered_json); the plain parse is the faster of the two.
-  const auto bareParse = [&](auto parse) {
-    return Fastest(repeat, [&] {
-      const double t0 = CpuSeconds();
-      checksum += static_cast<double>(parse(ReadFile(original)).size());
-      return CpuSeconds() - t0;
-    });
+  // The host keeps the saved key order (ordered_json); the plain parse is the usual one.
+  const auto bareParse = [&](const char* mode) {
+    return Fastest(repeat, [&] { return RunChild({s.self.string(), mode, original.string()}).cpuSeconds; });
   };
-  const double parse = bareParse([](const std::string& text) { return nlohmann::json::parse(text); });
-  const double orderedParse = bareParse([](const std::string& text) { return nlohmann::ordered_json::parse(text); });
+  const double parse = bareParse("--bare-parse");
+  const double orderedParse = bareParse("--bare-parse-ordered");
   std::printf("document of %.0f MB: host start alone %.2f s, load %.2f s, load and save %.2f s\n",
               static_cast<double>(fs::file_size(original)) / (1024.0 * 1024.0), empty, load, loadSave);
   std::printf("bare parse (read and nlohmann::json::parse) %.2f s, with ordered_json %.2f s\n", parse, orderedParse);
   std::printf("load / bare parse = %.2f, load and save / bare parse = %.2f (at most 3); saved again: %s\n",
               load / parse, loadSave / parse, identical ? "byte-identical" : "DIFFERENT");
-  std::fprintf(stderr, "(checksum %g)\n", checksum);
   fs::remove_all(s.work);
   return identical ? 0 : 1;
 }
 
 }  // namespace
 
+// The baselines run in a process of their own, as vartel-host does, so that both pay for fresh memory.
+int RunBaseline(const std::string& mode, const fs::path& file) {
+  const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+  double result = 0.0;
+  if (mode == "--bare-run") result = BareRun(file, here / "res" / "VARTEL_cities.txt");
+  if (mode == "--bare-parse") result = static_cast<double>(nlohmann::json::parse(ReadFile(file)).size());
+  if (mode == "--bare-parse-ordered") result = static_cast<double>(nlohmann::ordered_json::parse(ReadFile(file)).size());
+  std::printf("%g\n", result);  // used, so that nothing is left out
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]).rfind("--bare-", 0) == 0) {
+    try {
+      return RunBaseline(argv[1], argv[2]);
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      return 1;
+    }
+  }
   int repeat = 3;
   if (argc == 3 && std::string(argv[1]) == "--repeat") repeat = std::max(1, std::atoi(argv[2]));
   else if (argc != 1) {
