@@ -444,6 +444,25 @@ TEST_F(BatchRunTest, AFailedDownloadOfAConnectionEndBuildsNoneOfIt) {
   EXPECT_EQ(Scene(), "");
 }
 
+// The log grows in memory, but whenever the run waits for the service the gadget shows every
+// line handled so far, the place lines of an earlier search included.
+TEST_F(BatchRunTest, TheLogIsInViewWheneverTheRunWaitsForASearch) {
+  AnswerWith({kParisPlace});
+  std::vector<std::vector<std::string>> seen;
+  host::SetEventSink([&](const host::Event& e) {
+    if (e.kind != host::EventKind::kPointer) return;
+    if (e.code == host::kPointerBusy) seen.push_back(LogLines());
+    if (e.code == host::kPointerNormal) server.Serve("/search", vtest::FixtureRoute{500, "broken", {}, false});
+  });
+  Choose(WriteBatch("France,Paris\r\nFrance,Paname > Peru,Callao\r\nChile,Santiago\r\n"));
+  host::SetEventSink(nullptr);
+  const std::vector<std::string> first = {"File Input.", "", "France,Paris", "France,Paname > Peru,Callao"};
+  std::vector<std::string> second = first;
+  second.push_back("  *Paris, Ile-de-France, France");
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{first, second}));
+  EXPECT_EQ(LogLines(), second);
+}
+
 // Whatever single allocation fails during a searched line, the line's marker is either
 // missing or at the place found, never at latitude 0, longitude 0, and the run ends cleanly.
 TEST_F(BatchRunTest, AllocationFailuresNeverPlaceAMarkerAtAWrongPlace) {

@@ -172,6 +172,18 @@ TEST_F(CityListTest, AMissingListIsSaidOncePerOpening) {
   EXPECT_EQ(main.cities.Count(), 1);
 }
 
+TEST_F(CityListTest, FindCitySeesRecordsAddedAfterTheListWasLoaded) {
+  ASSERT_TRUE(Load("Europe,France,Paris,+2:21:8,+48:51:24\n"));
+  CityRecord lima;
+  lima.country = "Peru";
+  lima.city = "Lima";
+  lima.longitude = "-77:2:0";
+  lima.latitude = "-12:2:0";
+  ASSERT_NE(AppendCityRecord(Main().cities, lima), nullptr);
+  EXPECT_EQ(Main().FindCity("Peru", "Lima").longitude, String("-77:2:0"));
+  EXPECT_EQ(Main().FindCity("France", "Paris").longitude, String("+2:21:8"));
+}
+
 TEST(TrimBlanks, DropsLeadingBlanksAndTrailingControls) {
   struct Case {
     const char* in;

@@ -3,6 +3,7 @@
 // Each parameter keeps its kind ({"int": n}, {"float": x}, {"vector": [x, y, z]},
 // {"text": "..."}, {"link": NAME or null}, {"time": [num, den]}); links are kept by name.
 #pragma once
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,9 +14,8 @@ namespace app {
 
 using Json = nlohmann::ordered_json;
 
-Json DocumentToJson(host::Document& doc);
-// The text that save writes: pretty, two-space indent, a final line break.
-std::string DocumentToText(host::Document& doc);
+// The text that save writes: pretty, two-space indent, a final line break; written as it goes.
+void WriteDocument(std::ostream& out, host::Document& doc);
 bool SaveDocument(host::Document& doc, const std::string& file, std::string* error);
 
 // Fills doc (an empty document) from a saved file. Plug-in objects need their plug-ins

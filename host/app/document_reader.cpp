@@ -175,7 +175,7 @@ class DocumentReader {
     return mat;
   }
 
-  // A new object of the saved type: a point spline with its points, else by type number.
+  // A new object of the saved type and name: a point spline with its points, else by type number.
   host::BaseObject* MakeObject(const Json& j, const std::string& path) {
     ExpectObject(j, path);
     const host::Int32 type = ToInt32(Required(j, "type", path), Key(path, "type"));
@@ -192,13 +192,18 @@ class DocumentReader {
       op = host::BaseObject::Alloc(type);
     }
     if (!op) Fail(path, "the host could not make an object of type " + std::to_string(type));
+    // Named before it goes anywhere, so that a document indexes it once, under its own name.
+    try {
+      op->SetName(host::String::FromUtf8(ToText(Required(j, "name", path), Key(path, "name"))));
+    } catch (const FormError&) {
+      host::BaseObject::Free(op);
+      throw;
+    }
     return op;
   }
 
-  // Everything of an object but its children and where it goes.
+  // Everything of an object but its name, its children and where it goes.
   void FillObject(host::BaseObject* op, const Json& j, const std::string& path, int depth) {
-    const std::string name = ToText(Required(j, "name", path), Key(path, "name"));
-    op->SetName(host::String::FromUtf8(name));
     const Json* params = Optional(j, "params");
     if (params) {
       // Exactly the saved parameters: defaults that a plug-in's Initialise set go first.
@@ -421,6 +426,7 @@ bool LoadDocument(host::Document* doc, const std::string& file, std::string* err
   Json json;
   try {
     json = Json::parse(text);
+    std::string().swap(text);  // not needed any more: the scene is built with less memory held
   } catch (const Json::exception& e) {
     *error = "document " + file + " is not valid JSON: " + e.what();
     return false;

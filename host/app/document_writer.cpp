@@ -1,5 +1,7 @@
 // Writing the document as JSON.
 #include <cstdio>
+#include <ostream>
+#include <streambuf>
 
 #include "atomic_file.h"
 #include "document_json.h"
@@ -45,7 +47,8 @@ Json LayerOf(const host::BaseObject& op) {
   return link->node->Name().ToUtf8();
 }
 
-Json ObjectJson(host::BaseObject& op) {
+// Everything of an object but its cache and children, in the saved order.
+Json ObjectHeadJson(host::BaseObject& op) {
   Json j;
   j["type"] = op.Type();
   j["name"] = op.Name().ToUtf8();
@@ -67,10 +70,6 @@ Json ObjectJson(host::BaseObject& op) {
     j["points"] = points;
     j["segments"] = segments;
   }
-  if (host::BaseObject* cache = op.GetCache()) j["cache"] = ObjectJson(*cache);
-  Json children = Json::array();
-  for (host::BaseObject* child : op.Children()) children.push_back(ObjectJson(*child));
-  j["children"] = children;
   return j;
 }
 
@@ -85,40 +84,129 @@ Json LayerJson(host::Document& doc, const host::Layer& layer) {
   return j;
 }
 
+// Writes the document as the JSON library prints it (two-space indent), but object by object,
+// so that a large scene never stands in memory twice.
+class DocumentStream {
+ public:
+  explicit DocumentStream(std::ostream& out) : out_(out) {}
+
+  void Write(host::Document& doc) {
+    out_ << "{";
+    bool first = true;
+    Member(&first, 1, "name", doc.GetDocumentName().ToString().ToUtf8());
+    Member(&first, 1, "folder", doc.GetDocumentPath().ToString().ToUtf8());
+    Member(&first, 1, "fps", doc.GetFps());
+    const host::Time t = doc.GetTime();
+    Member(&first, 1, "time", Json::array({t.num, t.den}));
+    Member(&first, 1, "active", NameOrNull(doc.GetActiveObject()));
+    Json layers = Json::array();
+    for (const host::Layer* layer : doc.GetLayerHead()->Layers()) layers.push_back(LayerJson(doc, *layer));
+    Member(&first, 1, "layers", layers);
+    Json materials = Json::array();
+    for (const host::Material* mat : doc.Materials()) {
+      materials.push_back(
+          Json{{"type", mat->Type()}, {"name", mat->Name().ToUtf8()}, {"params", ParamsJson(mat->Parameters())}});
+    }
+    Member(&first, 1, "materials", materials);
+    Key(&first, 1, "objects");
+    Objects(doc.FirstObject(), 1);
+    out_ << "\n}\n";
+  }
+
+ private:
+  void Indent(int depth) { out_ << '\n' << std::string(static_cast<std::size_t>(depth) * 2, ' '); }
+
+  void Key(bool* first, int depth, const char* key) {
+    if (!*first) out_ << ',';
+    *first = false;
+    Indent(depth);
+    out_ << '"' << key << "\": ";
+  }
+
+  // A value printed whole, its lines indented to depth.
+  void Value(const Json& value, int depth) {
+    const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
+    const std::string indent = "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ');
+    std::size_t from = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+      out_.write(text.data() + from, static_cast<std::streamsize>(at - from));
+      out_ << indent;
+      from = at + 1;
+    }
+    out_.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+  }
+
+  void Member(bool* first, int depth, const char* key, const Json& value) {
+    Key(first, depth, key);
+    Value(value, depth);
+  }
+
+  void Object(host::BaseObject& op, int depth) {
+    out_ << "{";
+    bool first = true;
+    const Json head = ObjectHeadJson(op);
+    for (const auto& item : head.items()) Member(&first, depth + 1, item.key().c_str(), item.value());
+    if (host::BaseObject* cache = op.GetCache()) {
+      Key(&first, depth + 1, "cache");
+      Object(*cache, depth + 1);
+    }
+    Key(&first, depth + 1, "children");
+    Objects(op.Down(), depth + 1);
+    Indent(depth);
+    out_ << "}";
+  }
+
+  // The list that starts at first (an object and its next siblings).
+  void Objects(host::BaseObject* first, int depth) {
+    if (!first) {
+      out_ << "[]";
+      return;
+    }
+    out_ << "[";
+    for (host::BaseObject* op = first; op; op = op->Next()) {
+      if (op != first) out_ << ',';
+      Indent(depth + 1);
+      Object(*op, depth + 1);
+    }
+    Indent(depth);
+    out_ << "]";
+  }
+
+  std::ostream& out_;
+};
+
+// An output stream over a C file, so the streaming writer can fill the replacing file.
+class FileStreamBuffer : public std::streambuf {
+ public:
+  explicit FileStreamBuffer(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
+  }
+
+ private:
+  std::FILE* file_;
+};
+
 }  // namespace
 
-Json DocumentToJson(host::Document& doc) {
-  Json j;
-  j["name"] = doc.GetDocumentName().ToString().ToUtf8();
-  j["folder"] = doc.GetDocumentPath().ToString().ToUtf8();
-  j["fps"] = doc.GetFps();
-  const host::Time t = doc.GetTime();
-  j["time"] = Json::array({t.num, t.den});
-  j["active"] = NameOrNull(doc.GetActiveObject());
-  Json layers = Json::array();
-  for (const host::Layer* layer : doc.GetLayerHead()->Layers()) layers.push_back(LayerJson(doc, *layer));
-  j["layers"] = layers;
-  Json materials = Json::array();
-  for (const host::Material* mat : doc.Materials()) {
-    materials.push_back(
-        Json{{"type", mat->Type()}, {"name", mat->Name().ToUtf8()}, {"params", ParamsJson(mat->Parameters())}});
-  }
-  j["materials"] = materials;
-  Json objects = Json::array();
-  for (host::BaseObject* op : doc.Objects()) objects.push_back(ObjectJson(*op));
-  j["objects"] = objects;
-  return j;
-}
-
-std::string DocumentToText(host::Document& doc) {
-  // Replacing bad UTF-8 instead of throwing: a name is never worth a crash.
-  return DocumentToJson(doc).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-}
+void WriteDocument(std::ostream& out, host::Document& doc) { DocumentStream(out).Write(doc); }
 
 bool SaveDocument(host::Document& doc, const std::string& file, std::string* error) {
-  const std::string text = DocumentToText(doc);
   return ReplaceFile(
-      file, [&text](std::FILE* out) { return std::fwrite(text.data(), 1, text.size(), out) == text.size(); }, error);
+      file,
+      [&doc](std::FILE* out) {
+        FileStreamBuffer buffer(out);
+        std::ostream stream(&buffer);
+        WriteDocument(stream, doc);
+        return static_cast<bool>(stream);
+      },
+      error);
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace app {
 
 bool ReadWholeFile(const std::string& file, std::string* content, std::string* reason) {
@@ -14,6 +16,10 @@ bool ReadWholeFile(const std::string& file, std::string* content, std::string* r
     *reason = std::strerror(errno);
     return false;
   }
+  // One allocation for a regular file of known size: a document can be hundreds of MB.
+  struct stat info {};
+  if (fstat(fileno(fp), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    content->reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, fp)) > 0) content->append(buffer, n);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
+#include <ostream>
 
 #include "host/layer.h"
 #include "host/material.h"
@@ -57,7 +57,7 @@ std::string LayerName(const host::BaseObject& op) {
   return link ? LinkText(link->node) : "none";
 }
 
-void DescribeObject(std::ostringstream& out, host::BaseObject& op, const host::BaseObject* active, int depth) {
+void DescribeObject(std::ostream& out, host::BaseObject& op, const host::BaseObject* active, int depth) {
   const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
   out << indent << Quoted(op.Name()) << " type " << op.Type() << " layer " << LayerName(op) << " position "
       << VectorText(op.GetPosition());
@@ -82,10 +82,10 @@ void DescribeObject(std::ostringstream& out, host::BaseObject& op, const host::B
     out << detail << "cache:\n";
     DescribeObject(out, *cache, active, depth + 2);
   }
-  for (host::BaseObject* child : op.Children()) DescribeObject(out, *child, active, depth + 1);
+  for (host::BaseObject* child = op.Down(); child; child = child->Next()) DescribeObject(out, *child, active, depth + 1);
 }
 
-void DescribeLayer(std::ostringstream& out, host::Document& doc, const host::Layer& layer, int depth) {
+void DescribeLayer(std::ostream& out, host::Document& doc, const host::Layer& layer, int depth) {
   out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << Quoted(layer.Name()) << " bits " << layer.Bits()
       << " color " << VectorText(layer.GetSettings(&doc, 1).color) << "\n";
   for (const host::Layer* child : layer.Children()) DescribeLayer(out, doc, *child, depth + 1);
@@ -93,13 +93,12 @@ void DescribeLayer(std::ostringstream& out, host::Document& doc, const host::Lay
 
 }  // namespace
 
-std::string DescribeScene(host::Document& doc) {
-  std::ostringstream out;
+void DescribeScene(std::ostream& out, host::Document& doc) {
   const host::BaseObject* active = doc.GetActiveObject();
   out << "objects:";
-  if (doc.Objects().empty()) out << " none";
+  if (!doc.FirstObject()) out << " none";
   out << "\n";
-  for (host::BaseObject* op : doc.Objects()) DescribeObject(out, *op, active, 1);
+  for (host::BaseObject* op = doc.FirstObject(); op; op = op->Next()) DescribeObject(out, *op, active, 1);
   out << "layers:";
   if (doc.GetLayerHead()->Layers().empty()) out << " none";
   out << "\n";
@@ -112,7 +111,6 @@ std::string DescribeScene(host::Document& doc) {
     if (!mat->Parameters().Values().empty()) out << " params: " << ParamsText(mat->Parameters());
     out << "\n";
   }
-  return out.str();
 }
 
 }  // namespace app

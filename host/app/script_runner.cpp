@@ -1,6 +1,8 @@
 #include "script_runner.h"
 
+#include <cstdio>
 #include <exception>
+#include <iostream>
 
 #include "document_json.h"
 #include "event_printer.h"
@@ -155,7 +157,10 @@ bool ScriptRunner::RunOne(const Command& c) {
       doc->Evaluate();
       return true;
     case CommandKind::kPrintScene:
-      PrintText(DescribeScene(*doc));
+      // Straight to the output, line by line: a large scene is not built as one text first.
+      std::fflush(stdout);
+      DescribeScene(std::cout, *doc);
+      std::cout.flush();
       return true;
     case CommandKind::kSave:
       return Save(c);

@@ -9,35 +9,16 @@
 namespace host {
 namespace {
 
-// Whether a comes before b in tree order (an object, then its children, then its next sibling).
-bool ComesFirst(const Document& doc, const BaseObject* a, const BaseObject* b) {
-  std::vector<const BaseObject*> pathA, pathB;
-  for (const BaseObject* p = a; p; p = p->Up()) pathA.push_back(p);
-  for (const BaseObject* p = b; p; p = p->Up()) pathB.push_back(p);
-  std::reverse(pathA.begin(), pathA.end());
-  std::reverse(pathB.begin(), pathB.end());
-  std::size_t depth = 0;
-  while (depth < pathA.size() && depth < pathB.size() && pathA[depth] == pathB[depth]) ++depth;
-  if (depth == pathA.size()) return true;   // a is b or one of its ancestors
-  if (depth == pathB.size()) return false;  // b is an ancestor of a
-  const auto& siblings = depth == 0 ? doc.Objects() : pathA[depth - 1]->Children();
-  for (const BaseObject* op : siblings) {
-    if (op == pathA[depth]) return true;
-    if (op == pathB[depth]) return false;
-  }
-  return false;
+Int32 Depth(const BaseObject* op) {
+  Int32 depth = 0;
+  for (const BaseObject* p = op->Up(); p; p = p->Up()) ++depth;
+  return depth;
 }
 
 // Every object of the document in tree order.
 std::vector<BaseObject*> TreeOrder(const Document& doc) {
   std::vector<BaseObject*> order;
-  std::vector<BaseObject*> pending(doc.Objects().rbegin(), doc.Objects().rend());
-  while (!pending.empty()) {
-    BaseObject* op = pending.back();
-    pending.pop_back();
-    order.push_back(op);
-    pending.insert(pending.end(), op->Children().rbegin(), op->Children().rend());
-  }
+  for (BaseObject* op = doc.FirstObject(); op; op = op->NextInTree()) order.push_back(op);
   return order;
 }
 
@@ -50,21 +31,35 @@ std::unique_ptr<Document>& ActiveDocumentHolder() {
 
 Document::Document() = default;
 
+bool Document::ComesFirst(const BaseObject* a, const BaseObject* b) {
+  // Up to the ancestors of both at the same depth, then to the two siblings where the paths part.
+  const Int32 depthA = Depth(a), depthB = Depth(b);
+  for (Int32 d = depthA; d > depthB; --d) a = a->parent_;
+  for (Int32 d = depthB; d > depthA; --d) b = b->parent_;
+  if (a == b) return depthA <= depthB;  // the same object, or a is an ancestor of b
+  while (a->parent_ != b->parent_) {
+    a = a->parent_;
+    b = b->parent_;
+  }
+  return a->order_ < b->order_;
+}
+
 Document::~Document() {
   active_ = nullptr;
   byName_.clear();
-  std::vector<BaseObject*> top;
-  top.swap(objects_);
   // Detach the whole tree at once rather than removing object by object.
-  std::vector<BaseObject*> pending(top);
-  while (!pending.empty()) {
-    BaseObject* op = pending.back();
-    pending.pop_back();
+  for (BaseObject* op = objects_.first; op; op = op->NextInTree()) {
     op->document_ = nullptr;
     op->topLevel_ = false;
-    pending.insert(pending.end(), op->children_.begin(), op->children_.end());
   }
-  for (BaseObject* op : top) delete op;
+  BaseObject* op = objects_.first;
+  objects_ = ObjectList();
+  while (op) {
+    BaseObject* next = op->next_;
+    op->pred_ = op->next_ = nullptr;
+    delete op;
+    op = next;
+  }
 
   std::vector<Material*> materials;
   materials.swap(materials_);
@@ -83,14 +78,15 @@ void Document::InsertObject(BaseObject* op, BaseObject* parent, BaseObject* pred
     return;
   }
   op->Unlink();
-  auto at = objects_.begin();
-  if (pred) {
-    auto it = std::find(objects_.begin(), objects_.end(), pred);
-    if (it != objects_.end()) at = it + 1;
-  }
-  objects_.insert(at, op);
+  op->LinkInto(objects_, pred);
   op->topLevel_ = true;
   op->SetDocumentRecursive(this);
+}
+
+std::vector<BaseObject*> Document::Objects() const {
+  std::vector<BaseObject*> list;
+  for (BaseObject* op = objects_.first; op; op = op->Next()) list.push_back(op);
+  return list;
 }
 
 BaseObject* Document::SearchObject(const String& name) const {
@@ -98,7 +94,7 @@ BaseObject* Document::SearchObject(const String& name) const {
   if (it == byName_.end() || it->second.empty()) return nullptr;
   BaseObject* first = it->second.front();
   for (BaseObject* op : it->second) {
-    if (op != first && ComesFirst(*this, op, first)) first = op;
+    if (op != first && ComesFirst(op, first)) first = op;
   }
   return first;
 }
@@ -111,14 +107,22 @@ void Document::SetActiveObject(BaseObject* op) {
   active_ = op;
 }
 
-void Document::IndexAdd(BaseObject* op) { byName_[op->Name()].push_back(op); }
+void Document::IndexAdd(BaseObject* op) {
+  auto& list = byName_[op->Name()];
+  op->nameSlot_ = list.size();
+  list.push_back(op);
+}
 
 void Document::IndexRemove(BaseObject* op) {
   auto it = byName_.find(op->Name());
   if (it == byName_.end()) return;
   auto& list = it->second;
-  auto pos = std::find(list.begin(), list.end(), op);
-  if (pos != list.end()) list.erase(pos);
+  if (op->nameSlot_ >= list.size() || list[op->nameSlot_] != op) return;
+  // The order of the list does not matter (SearchObject compares tree order), so the last
+  // object takes the place of the removed one.
+  list[op->nameSlot_] = list.back();
+  list[op->nameSlot_]->nameSlot_ = op->nameSlot_;
+  list.pop_back();
   if (list.empty()) byName_.erase(it);
 }
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <new>
 
 #include "host/document.h"
@@ -25,11 +27,9 @@ void InsertAfter(std::vector<T*>& list, T* item, T* pred) {
   list.insert(at, item);
 }
 
-template <typename T>
-void EraseFrom(std::vector<T*>& list, T* item) {
-  auto it = std::find(list.begin(), list.end(), item);
-  if (it != list.end()) list.erase(it);
-}
+// Room between the order keys of neighbours: many insertions between the same two siblings fit
+// before the list has to be numbered afresh.
+constexpr Int64 kOrderGap = Int64{1} << 20;
 
 Vector Unit(const Vector& v) {
   const Float len = v.Length();
@@ -95,13 +95,16 @@ void BaseObject::Free(BaseObject*& op) {
 
 BaseObject::~BaseObject() {
   if (parent_ || topLevel_ || document_) Remove();
-  for (BaseObject* child : children_) {
+  for (BaseObject* child = children_.first; child;) {
+    BaseObject* next = child->next_;
     // Detach first so that the child does not try to leave this (half-destroyed) list.
     child->parent_ = nullptr;
+    child->pred_ = child->next_ = nullptr;
     child->document_ = nullptr;
     delete child;
+    child = next;
   }
-  children_.clear();
+  children_ = ObjectList();
   for (Tag* tag : tags_) delete tag;
   tags_.clear();
   BaseObject* cache = cache_;
@@ -119,22 +122,49 @@ void BaseObject::SetName(const String& name) {
 
 // ---- tree ----
 
-BaseObject* BaseObject::Next() const {
-  const std::vector<BaseObject*>* list =
-      parent_ ? &parent_->children_ : (topLevel_ && document_ ? &document_->objects_ : nullptr);
-  if (!list) return nullptr;
-  auto it = std::find(list->begin(), list->end(), this);
-  if (it == list->end() || it + 1 == list->end()) return nullptr;
-  return *(it + 1);
+std::vector<BaseObject*> BaseObject::Children() const {
+  std::vector<BaseObject*> list;
+  for (BaseObject* op = children_.first; op; op = op->next_) list.push_back(op);
+  return list;
 }
 
-BaseObject* BaseObject::Pred() const {
-  const std::vector<BaseObject*>* list =
-      parent_ ? &parent_->children_ : (topLevel_ && document_ ? &document_->objects_ : nullptr);
-  if (!list) return nullptr;
-  auto it = std::find(list->begin(), list->end(), this);
-  if (it == list->end() || it == list->begin()) return nullptr;
-  return *(it - 1);
+BaseObject* BaseObject::NextInTree(const BaseObject* within) const {
+  if (children_.first) return children_.first;
+  for (const BaseObject* op = this; op && op != within; op = op->parent_) {
+    if (op->next_) return op->next_;
+  }
+  return nullptr;
+}
+
+ObjectList* BaseObject::Siblings() const {
+  if (parent_) return &parent_->children_;
+  return topLevel_ && document_ ? &document_->objects_ : nullptr;
+}
+
+void BaseObject::LinkInto(ObjectList& list, BaseObject* pred) {
+  if (pred && pred->Siblings() != &list) pred = nullptr;
+  BaseObject* next = pred ? pred->next_ : list.first;
+  // Keys stay apart by at least one; where there is no room left, the list is numbered afresh.
+  const auto gap = [](const BaseObject* low, const BaseObject* high) {
+    return static_cast<std::uint64_t>(high->order_) - static_cast<std::uint64_t>(low->order_);
+  };
+  const bool roomless = next ? (pred ? gap(pred, next) < 2 : next->order_ < std::numeric_limits<Int64>::min() + kOrderGap)
+                             : (pred && pred->order_ > std::numeric_limits<Int64>::max() - kOrderGap);
+  if (roomless) {
+    Int64 key = 0;
+    for (BaseObject* op = list.first; op; op = op->next_, key += kOrderGap) op->order_ = key;
+  }
+  if (pred && next) {
+    order_ = pred->order_ + static_cast<Int64>(gap(pred, next) / 2);
+  } else if (pred) {
+    order_ = pred->order_ + kOrderGap;
+  } else {
+    order_ = next ? next->order_ - kOrderGap : 0;
+  }
+  pred_ = pred;
+  next_ = next;
+  (pred ? pred->next_ : list.first) = this;
+  (next ? next->pred_ : list.last) = this;
 }
 
 void BaseObject::InsertUnder(BaseObject* parent, BaseObject* pred) {
@@ -144,7 +174,7 @@ void BaseObject::InsertUnder(BaseObject* parent, BaseObject* pred) {
     if (p == this) return;
   }
   Unlink();
-  InsertAfter(parent->children_, this, pred);
+  LinkInto(parent->children_, pred);
   parent_ = parent;
   SetDocumentRecursive(parent->document_);
 }
@@ -155,13 +185,14 @@ void BaseObject::Remove() {
 }
 
 void BaseObject::Unlink() {
-  if (parent_) {
-    EraseFrom(parent_->children_, this);
-    parent_ = nullptr;
-  } else if (topLevel_) {
-    if (document_) EraseFrom(document_->objects_, this);
-    topLevel_ = false;
+  if (ObjectList* list = Siblings()) {
+    (pred_ ? pred_->next_ : list->first) = next_;
+    (next_ ? next_->pred_ : list->last) = pred_;
   }
+  pred_ = nullptr;
+  next_ = nullptr;
+  parent_ = nullptr;
+  topLevel_ = false;
 }
 
 void BaseObject::SetDocumentRecursive(Document* doc) {
@@ -176,14 +207,7 @@ void BaseObject::SetDocumentRecursive(Document* doc) {
     if (doc) doc->IndexAdd(op);
   };
   retarget(this);
-  if (children_.empty()) return;  // the common case needs no work list
-  std::vector<BaseObject*> pending(children_.begin(), children_.end());
-  while (!pending.empty()) {
-    BaseObject* op = pending.back();
-    pending.pop_back();
-    retarget(op);
-    pending.insert(pending.end(), op->children_.begin(), op->children_.end());
-  }
+  for (BaseObject* op = children_.first; op; op = op->NextInTree(this)) retarget(op);
 }
 
 // ---- placement ----
@@ -262,14 +286,14 @@ BaseObject* BaseObject::Clone(Int32 /*flags*/) const {
       }
     }
     src->CopyInto(copy);
-    for (const BaseObject* child : src->children_) {
+    for (const BaseObject* child = src->children_.first; child; child = child->next_) {
       BaseObject* childCopy = copyTree(child);
       if (!childCopy) {
         delete copy;
         return nullptr;
       }
+      childCopy->LinkInto(copy->children_, copy->children_.last);
       childCopy->parent_ = copy;
-      copy->children_.push_back(childCopy);
     }
     return copy;
   };

@@ -43,12 +43,7 @@ PlaceName SplitPlace(const String& part) {
 
 }  // namespace
 
-void MainDialog::AppendLog(const String& text) {
-  String log;
-  GetString(IDC_INPUT_LOG, &log);
-  log.Append(text);
-  SetString(IDC_INPUT_LOG, log);
-}
+void MainDialog::AppendLog(const String& text) { runLog.Append(text); }
 
 MainDialog::Lookup MainDialog::ResolvePlace(const String& country, const String& city, bool verbose,
                                             SearchAnswerCache& answers, CityEntry* place) {
@@ -58,6 +53,7 @@ MainDialog::Lookup MainDialog::ResolvePlace(const String& country, const String&
     return Lookup::kFound;
   }
 
+  runLog.Show();  // the user waits for the search with the line in view
   if (!answers.Fetch(BuildSearchQuery(city, country), verbose)) return Lookup::kFailed;
 
   MyDialogOSMFileInput choice;
@@ -66,6 +62,7 @@ MainDialog::Lookup MainDialog::ResolvePlace(const String& country, const String&
   if (choice.results.Count() >= 2) {
     choice.city = city;
     choice.country = country;
+    runLog.Show();
     // Without the dialog nobody chose: taking the first place silently would be a guess.
     if (!choice.Open(host::kDialogModal, DLG_OSM_FILE_INPUT, 200, 200, 400, 200, 0)) return Lookup::kNotFound;
   } else {
@@ -92,7 +89,7 @@ bool MainDialog::RunFileInput(const String& fileName, bool verbose) {
     return false;
   }
 
-  SetString(IDC_INPUT_LOG, "File Input.\n");
+  runLog.Start(this, IDC_INPUT_LOG, "File Input.\n");
   host::BaseObject* group = nullptr;  // none: the top of the document
   SearchAnswerCache answers;          // a place named again is not asked for again
 
@@ -140,6 +137,7 @@ bool MainDialog::RunFileInput(const String& fileName, bool verbose) {
 
   for (String line = ReadTextLine(file); !line.IsEmpty(); line = ReadTextLine(file)) {
     if (!handleLine(line)) {
+      runLog.Show();
       host::ConsoleLine("Error OSM File Input.");
       file->Close();
       host::PlainFile::Free(file);
@@ -150,5 +148,6 @@ bool MainDialog::RunFileInput(const String& fileName, bool verbose) {
   file->Close();
   host::PlainFile::Free(file);
   AppendLog("\n\nReady.");
+  runLog.Show();
   return true;
 }

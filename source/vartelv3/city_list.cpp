@@ -41,10 +41,17 @@ bool MainDialog::LoadCities() {
   }
   file->Close();
   host::PlainFile::Free(file);
+  cityNameIndex.Build(cities);
   return true;
 }
 
 CityEntry MainDialog::FindCity(const String& country, const String& city) const {
+  if (cityNameIndex.Covers(cities)) {
+    const Int64 at = cityNameIndex.Find(cities, country, city);
+    if (at < 0) return CityEntry();
+    return CityEntry(cities[at].city, cities[at].longitude, cities[at].latitude);
+  }
+  // A list changed since it was loaded is walked as it stands.
   for (Int64 i = 0; i < cities.Count(); ++i) {
     const CityRecord& record = cities[i];
     if (record.country.Compare(country) == 0 && record.city.Compare(city) == 0) {

@@ -1,8 +1,10 @@
 // The module's main window.
 #pragma once
 #include "host/dialog.h"
+#include "vartelv3/city_index.h"
 #include "vartelv3/growable_array.h"
 #include "vartelv3/osm_dialog.h"
+#include "vartelv3/run_log.h"
 
 class SearchAnswerCache;
 
@@ -41,6 +43,7 @@ class MainDialog : public host::GeDialog {
   String toCountry;
   String toCustomName;
   CityRecordArray cities;
+  CityIndex cityNameIndex;  // built by LoadCities
   StringArray fromCountries;
   CityEntryArray fromCities;
   String fromContinent;
@@ -73,4 +76,5 @@ class MainDialog : public host::GeDialog {
   Lookup ResolvePlace(const String& country, const String& city, bool verbose, SearchAnswerCache& answers,
                       CityEntry* place);
   void AppendLog(const String& text);
+  RunLog runLog;
 };

@@ -186,6 +186,49 @@ TEST_F(SceneTest, SearchOfSiblingsFollowsTheListNotTheInsertion) {
   EXPECT_EQ(doc.SearchObject("twin"), older);
 }
 
+// Many insertions at one place use up the room between two neighbours' order keys; tree order,
+// and with it the search among objects of one name, must survive that.
+TEST_F(SceneTest, TreeOrderSurvivesManyInsertionsAtOnePlace) {
+  BaseObject* head = Add("head");
+  BaseObject* tail = Add("tail", nullptr, head);
+  std::vector<BaseObject*> expected = {head, tail};
+  for (int i = 0; i < 100; ++i) {
+    BaseObject* op = Add("dup", nullptr, head);  // always right behind head
+    expected.insert(expected.begin() + 1, op);
+    ASSERT_EQ(doc.SearchObject("dup"), op) << i;
+  }
+  for (int i = 0; i < 30; ++i) {
+    BaseObject* op = Add("dup", nullptr, doc.LastObject());
+    expected.push_back(op);
+    BaseObject* front = Add("front");
+    expected.insert(expected.begin(), front);
+  }
+  EXPECT_EQ(doc.Objects(), expected);
+  EXPECT_EQ(doc.SearchObject("dup"), expected[31]);
+  for (std::size_t i = 1; i < expected.size(); ++i) ASSERT_EQ(expected[i]->Pred(), expected[i - 1]) << i;
+}
+
+// Objects that share one name leave and join its index in any order.
+TEST_F(SceneTest, SearchAmongObjectsOfOneNameFollowsRenames) {
+  std::vector<BaseObject*> twins;
+  for (int i = 0; i < 20; ++i) twins.push_back(Add("twin", nullptr, doc.LastObject()));  // tree order = i
+  for (int i : {0, 7, 3, 19, 1, 2, 12}) {
+    twins[static_cast<std::size_t>(i)]->SetName(("single " + std::to_string(i)).c_str());
+    EXPECT_EQ(doc.SearchObject(("single " + std::to_string(i)).c_str()), twins[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(doc.SearchObject("twin"), twins[4]);
+  twins[4]->SetName("twin");  // renamed to its own name: still found
+  EXPECT_EQ(doc.SearchObject("twin"), twins[4]);
+  BaseObject* moved = twins[19];
+  moved->SetName("twin");
+  doc.InsertObject(moved);  // now first in the document
+  EXPECT_EQ(doc.SearchObject("twin"), moved);
+  twins[4]->SetName("gone");
+  moved->Remove();
+  EXPECT_EQ(doc.SearchObject("twin"), twins[5]);
+  BaseObject::Free(moved);
+}
+
 TEST_F(SceneTest, SearchStaysFastForHundredThousandObjects) {
   // A batch run's pattern: look the name up, then insert a new object under its group.
   // The objects are made beforehand: fresh memory is slow on some machines and not ours to time.
@@ -396,6 +439,19 @@ TEST_F(SceneTest, LinkToAFreedNodeReadsEmpty) {
   EXPECT_EQ(std::get<Link>(op->GetParameter(kParamLayer)).node, nullptr);
   EXPECT_EQ(op->Parameters().GetLink(kParamLayer), nullptr);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(op->GetParameter(4242)));
+}
+
+TEST_F(SceneTest, EveryNodeStaysAliveUntilItIsFreedWhateverIsFreedBefore) {
+  std::vector<BaseObject*> nodes;
+  for (int i = 0; i < 5000; ++i) nodes.push_back(BaseObject::Alloc(kTypeNull));
+  for (std::size_t i = 0; i < nodes.size(); i += 3) BaseObject::Free(nodes[i]);
+  for (std::size_t i = 1; i < nodes.size(); i += 3) BaseObject::Free(nodes[i]);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    ASSERT_EQ(Node::IsAlive(nodes[i]), i % 3 == 2) << i;
+    const BaseObject* freed = nodes[i];
+    BaseObject::Free(nodes[i]);
+    ASSERT_FALSE(Node::IsAlive(freed)) << i;
+  }
 }
 
 TEST_F(SceneTest, ObjectOwnsItsCache) {

@@ -30,9 +30,12 @@ class Document {
 
   // Objects. No parent: top level; no predecessor: first.
   void InsertObject(BaseObject* op, BaseObject* parent = nullptr, BaseObject* pred = nullptr);
-  BaseObject* FirstObject() const { return objects_.empty() ? nullptr : objects_.front(); }
-  const std::vector<BaseObject*>& Objects() const { return objects_; }
-  // The first object of that name in tree order, or nullptr.
+  BaseObject* FirstObject() const { return objects_.first; }
+  BaseObject* LastObject() const { return objects_.last; }
+  // The top-level objects in order, as a copy; FirstObject and Next walk them without one.
+  std::vector<BaseObject*> Objects() const;
+  // The first object of that name in tree order, or nullptr. Its time grows with the number of
+  // objects of that name, not with the size of the document.
   BaseObject* SearchObject(const String& name) const;
   BaseObject* GetActiveObject() const;
   void SetActiveObject(BaseObject* op);
@@ -63,13 +66,15 @@ class Document {
  private:
   friend class BaseObject;
   friend class Material;
+  // Whether a comes before b in tree order (an object, then its children, then its next sibling).
+  static bool ComesFirst(const BaseObject* a, const BaseObject* b);
   void IndexAdd(BaseObject* op);
   void IndexRemove(BaseObject* op);
   void Forget(BaseObject* op);
 
   Filename name_{"Untitled 1"};
   Filename folder_;
-  std::vector<BaseObject*> objects_;
+  ObjectList objects_;
   LayerHead layers_;
   std::vector<Material*> materials_;
   BaseObject* active_ = nullptr;

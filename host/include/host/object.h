@@ -7,6 +7,7 @@
 namespace host {
 
 class Document;
+class BaseObject;
 class NodeData;
 
 // Host type numbers of the objects the module builds.
@@ -35,6 +36,13 @@ struct HierarchyHelp {
   Document* document = nullptr;
 };
 
+// Objects under one parent, or at the top of a document: linked, so that inserting first, last or
+// after a given object takes constant time however many siblings there are.
+struct ObjectList {
+  BaseObject* first = nullptr;
+  BaseObject* last = nullptr;
+};
+
 class BaseObject : public Node {
  public:
   // A new object of a host type number, or of a registered object plug-in's ID (its
@@ -49,10 +57,15 @@ class BaseObject : public Node {
 
   // Tree.
   BaseObject* Up() const { return parent_; }
-  BaseObject* Down() const { return children_.empty() ? nullptr : children_.front(); }
-  BaseObject* Next() const;
-  BaseObject* Pred() const;
-  const std::vector<BaseObject*>& Children() const { return children_; }
+  BaseObject* Down() const { return children_.first; }
+  BaseObject* DownLast() const { return children_.last; }
+  BaseObject* Next() const { return next_; }
+  BaseObject* Pred() const { return pred_; }
+  // The children in order, as a copy; Down and Next walk them without one.
+  std::vector<BaseObject*> Children() const;
+  // The object after this one in tree order (its first child, else the next sibling of it or of
+  // an ancestor), inside within's subtree (no within: the whole tree); nullptr at the end.
+  BaseObject* NextInTree(const BaseObject* within = nullptr) const;
   Document* GetDocument() const { return document_; }
   // Puts the object under parent after pred (no pred: as first child). For objects that
   // belong to no document (a generator's result); Document::InsertObject for the rest.
@@ -101,13 +114,22 @@ class BaseObject : public Node {
 
  private:
   friend class Document;
+  // The list the object is in: its parent's children or its document's top level; nullptr when none.
+  ObjectList* Siblings() const;
+  // Puts the object into list after pred; without pred, or with one not in list, first.
+  void LinkInto(ObjectList& list, BaseObject* pred);
   void Unlink();
   void SetDocumentRecursive(Document* doc);
 
   BaseObject* parent_ = nullptr;
-  std::vector<BaseObject*> children_;
+  ObjectList children_;
+  BaseObject* pred_ = nullptr;
+  BaseObject* next_ = nullptr;
+  // Rises along a sibling list, so that tree order is found without walking the siblings.
+  Int64 order_ = 0;
   Document* document_ = nullptr;
   bool topLevel_ = false;  // in its document's top-level list
+  std::size_t nameSlot_ = 0;  // its place in its document's list of objects of its name
   Matrix matrix_;
   Vector rotation_;
   Vector scale_{1, 1, 1};
