@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/fixture_http_server.h"
 #include "support/host_process.h"
+#include "support/osm_answer.h"
 
 namespace {
 
@@ -513,6 +515,37 @@ TEST_F(HostProgramTest, LoggedDrawLineOnAFullDiskLeavesNoPartOfItsLine) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("ConnectionLayer"), std::string::npos) << "the connection is built all the same\n" << r.out;
   EXPECT_EQ(Read(Path("trip.txt")), log);
+}
+
+// Texts from outside (a batch file's city, a search answer's place names) keep every printed
+// text on its line: backslashes and control characters are escaped, line breaks as \n.
+TEST_F(HostProgramTest, PrintedTextsEscapeBackslashesAndControlCharacters) {
+  vtest::FixtureHttpServer server;
+  ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+  struct Case {
+    std::string batchLine;  // without its CR LF
+    std::vector<vtest::FixturePlace> answer;
+    std::vector<std::string> expected;  // lines that must appear whole
+  };
+  const std::vector<Case> cases = {
+      // One place found: its name in the run log, the city's marker in the scene.
+      {"Nowhere,Back\\slash\tTown",
+       {{"1", "2", "Tab\tCR\rC0\x01" "DEL\x7F" "C1\x85" "Back\\slash"}},
+       {"File Input.\\n\\nNowhere,Back\\\\slash\\tTown\\n  *Tab\\tCR\\rC0\\x01DEL\\x7FC1\\u0085Back\\\\slash\\n\\nReady.",
+        "  \"Nowhere - Back\\\\slash\\tTown\" type 5140 layer \"CityLayer\" position (99.9239, 1.74524, 3.48942)"}},
+      // Nothing found: the typed names in the message box.
+      {"Nowhere,Bell\x07" "City", {}, {"message: Country - City not found: Nowhere - Bell\\x07City"}},
+  };
+  for (const Case& c : cases) {
+    server.Serve("/search", vtest::FixtureRoute{200, vtest::SearchAnswer(c.answer), {}, false});
+    const std::string batch = Write("batch.txt", c.batchLine + "\r\n");
+    const RunResult r = Run({"-e", "command 1037989", "-e", "set 40011 \"" + batch + "\"", "-e", "press 40011", "-e",
+                             "print gadget 40012", "-e", "close", "-e", "print scene"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    for (const std::string& line : c.expected) EXPECT_GE(IndexOf(lines, line), 0) << "expected: " << line << "\n" << r.out;
+  }
+  ::unsetenv("VARTEL_SEARCH_URL");
 }
 
 TEST_F(HostProgramTest, PrintSceneShowsObjectsLayersAndMaterials) {

@@ -7,6 +7,7 @@
 #include "host/layer.h"
 #include "host/material.h"
 #include "host/object.h"
+#include "host/one_line_text.h"
 
 namespace app {
 
@@ -20,7 +21,7 @@ std::string Number(host::Float v) {
 
 std::string VectorText(const host::Vector& v) { return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ")"; }
 
-std::string Quoted(const host::String& s) { return "\"" + s.ToUtf8() + "\""; }
+std::string Quoted(const host::String& s) { return "\"" + host::OneLineText(s) + "\""; }
 
 std::string LinkText(const host::Node* node) {
   if (!node || !host::Node::IsAlive(node)) return "none";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/dialog.h"
+#include "host/one_line_text.h"
 
 namespace host {
 namespace dialogs {
@@ -37,27 +38,8 @@ std::string FormatNumber(const Value& v) {
   return "?";
 }
 
-// Line feeds always escaped; in quoted texts also quotes, backslashes and other breaks.
-std::string Escape(const String& text, bool quoted) {
-  std::string out;
-  for (char c : text.ToUtf8()) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (quoted && c == '\t') {
-      out += "\\t";
-    } else if (quoted && (c == '"' || c == '\\')) {
-      out += '\\';
-      out += c;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string Quote(const String& text) { return "\"" + Escape(text, true) + "\""; }
+// Quoted texts also escape their quotes, so that a printed value reads back.
+std::string Quote(const String& text) { return "\"" + OneLineText(text, '"') + "\""; }
 
 const Entry* ChosenEntry(const GadgetState& g) {
   const auto* chosen = std::get_if<Int32>(&g.value);
@@ -71,7 +53,7 @@ const Entry* ChosenEntry(const GadgetState& g) {
 std::string LinkName(const GeDialog& dialog, Int32 id) {
   const auto* linkBox = dynamic_cast<const LinkBoxGadget*>(dialog.Custom(id));
   const Node* node = linkBox ? linkBox->GetLink(GetActiveDocument()) : nullptr;
-  return node ? Escape(node->Name(), false) : "none";
+  return node ? OneLineText(node->Name()) : "none";
 }
 
 // What follows "=" for a gadget with a value, or "" for one without.
@@ -212,16 +194,16 @@ std::string DescribeGadget(const GeDialog& dialog, Int32 id) {
       return chosen ? value + " " + Quote(chosen->text) : value + " (no entry)";
     }
     case GadgetKind::kCustom:
-      if (const auto* s = std::get_if<String>(&g->value)) return Escape(*s, false);
+      if (const auto* s = std::get_if<String>(&g->value)) return OneLineText(*s);
       if (dynamic_cast<const LinkBoxGadget*>(dialog.Custom(id))) return LinkName(dialog, id);
       break;
     default:
-      if (const auto* s = std::get_if<String>(&g->value)) return Escape(*s, false);
+      if (const auto* s = std::get_if<String>(&g->value)) return OneLineText(*s);
       break;
   }
   // No value (a button, a group): its text.
   const LayoutNode* node = FindNode(dialog.Layout(), id);
-  return node ? Escape(node->text, false) : "";
+  return node ? OneLineText(node->text) : "";
 }
 
 }  // namespace dialogs

@@ -1,4 +1,4 @@
-// The host's String: bounds, number conversions, encodings and case.
+// The host's String: bounds, number conversions, encodings, case and the one-line form.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "host/one_line_text.h"
 #include "host/string.h"
 
 namespace {
@@ -241,6 +242,28 @@ TEST(StringCase, AsciiAndLatin1Letters) {
   EXPECT_EQ(String("\xF7\xDF\xFF").ToUpper(), String("\xF7\xDF\xFF"));
   EXPECT_EQ(String("\xD7").ToLower(), String("\xD7"));
   EXPECT_EQ(U16(u"\u0141").ToLower(), U16(u"\u0141"));
+}
+
+TEST(StringOneLine, EscapesBackslashesAndControlsAndKeepsEverythingElse) {
+  struct Case {
+    std::u16string text;
+    char quote;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {u"plain text, \"quoted\" and #1", '\0', "plain text, \"quoted\" and #1"},
+      {u"a\nb\r\nc", '\0', "a\\nb\\nc"},
+      {u"a\rb\r\r\n", '\0', "a\\rb\\r\\n"},
+      {u"tab\there", '\0', "tab\\there"},
+      {u"C:\\dir\\n", '\0', "C:\\\\dir\\\\n"},
+      {std::u16string{u'\0', u'\x01', u'\x1B', u'\x1F', u'\x7F'}, '\0', "\\x00\\x01\\x1B\\x1F\\x7F"},
+      {u"\u0080\u0085\u009F", '\0', "\\u0080\\u0085\\u009F"},
+      {u"\u00A0\u00E9\u20AC~ ", '\0', "\xC2\xA0\xC3\xA9\xE2\x82\xAC~ "},
+      {u"say \"hi\\\"", '"', "say \\\"hi\\\\\\\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::OneLineText(U16(c.text), c.quote), c.expected) << c.expected;
+  }
 }
 
 }  // namespace
