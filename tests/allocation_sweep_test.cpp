@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -60,11 +63,31 @@ class AllocationSweepTest : public vtest::ModuleTest, public ::testing::WithPara
     // own answer: nothing may reach the public service.
     ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
     server.Serve("/search", {200, vtest::SearchAnswer(kPlaces), {}, false});
+    // The module starts afresh for every step: a city list of only the routes' places keeps
+    // each start quick.
+    moduleDir_ = vtest::MakeTempDir();
+    vtest::CopyResources(moduleDir_);
+    vtest::WriteFile(moduleDir_ + "/res/VARTEL_cities.txt", CitiesOfTheRoutes());
     ModuleTest::SetUp();
   }
   void TearDown() override {
     ModuleTest::TearDown();
     ::unsetenv("VARTEL_SEARCH_URL");
+    std::error_code ec;
+    std::filesystem::remove_all(moduleDir_, ec);
+  }
+
+  // The lines of the shipped city list whose "country,city" the bundled routes name.
+  static std::string CitiesOfTheRoutes() {
+    const std::string routes = vtest::ReadFile(VARTEL_SOURCE_DIR "/examples/routes.txt");
+    std::istringstream shipped(vtest::ReadFile(VARTEL_SOURCE_DIR "/res/VARTEL_cities.txt"));
+    std::string kept;
+    for (std::string line; std::getline(shipped, line);) {
+      const std::size_t country = line.find(',') + 1;
+      const std::size_t city = line.find(',', line.find(',', country) + 1);
+      if (routes.find(line.substr(country, city - country)) != std::string::npos) kept += line + "\n";
+    }
+    return kept;
   }
 
  public:
@@ -121,8 +144,13 @@ class AllocationSweepTest : public vtest::ModuleTest, public ::testing::WithPara
       {"33.6617962", "-95.555513", "Paris, Lamar County, Texas, United States"},
   };
 
+  std::string ModuleFolder() const override { return moduleDir_; }
+
   SceneLabels reference;  // what the action builds when nothing fails
   vtest::FixtureHttpServer server;
+
+ private:
+  std::string moduleDir_;
 };
 
 void ChooseEntry(MainDialog& main, Int32 combo, Int32 entry) {
@@ -131,15 +159,16 @@ void ChooseEntry(MainDialog& main, Int32 combo, Int32 entry) {
 }
 
 void ExpectTheSceneOfACleanRun(AllocationSweepTest& t) {
+  ASSERT_FALSE(t.reference.empty());
   const SceneLabels labels = t.Labels();
   for (const auto& label : t.reference) EXPECT_EQ(labels.count(label), 1u) << label.second;
 }
 
 const Flow kFlows[] = {
     {"ModuleStart", [](AllocationSweepTest&) {},
-     [](AllocationSweepTest&) {
+     [](AllocationSweepTest& t) {
        vtest::EndModule();
-       vtest::StartModule(VARTEL_BUILD_DIR);
+       vtest::StartModule(t.ModuleFolder());
      },
      [](AllocationSweepTest& t) {
        EXPECT_NE(host::FindPlugin(ID_VARTELV3), nullptr);
