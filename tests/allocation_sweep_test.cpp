@@ -195,7 +195,7 @@ const Flow kFlows[] = {
        String log;
        t.Main().GetString(IDC_INPUT_LOG, &log);
        const std::string text = log.ToUtf8();
-       EXPECT_EQ(text.substr(text.size() - 8), "\n\nReady.");
+       EXPECT_EQ(text.size() >= 8 ? text.substr(text.size() - 8) : text, "\n\nReady.");
      }},
     {"SearchDialog",
      [](AllocationSweepTest& t) {
