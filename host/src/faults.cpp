@@ -29,6 +29,11 @@ void FailNth(Int64 n) {
   State().failIn = n > 0 ? n : 0;
 }
 
+bool NthPending() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return State().failIn > 0;
+}
+
 void FailAll(AllocKind kind) {
   std::lock_guard<std::mutex> lock(g_mutex);
   State().kinds.insert(kind);

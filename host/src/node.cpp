@@ -80,6 +80,8 @@ Node::~Node() { LiveNodes().Erase(this); }
 
 bool Node::IsAlive(const Node* node) { return node != nullptr && LiveNodes().Contains(node); }
 
+Int64 Node::LiveCount() { return static_cast<Int64>(LiveNodes().size()); }
+
 bool Node::SetParameter(Int32 id, const Value& v, Int32 /*flags*/) {
   params_.Set(id, v);
   return true;

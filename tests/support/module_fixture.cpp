@@ -42,6 +42,24 @@ void CopyResources(const std::string& dir) {
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+bool StartModule(const std::string& folder) {
+  const host::Int32 version = host::kKitApiVersion;
+  const std::string path = folder + "/vartel.so";
+  if (c4d_main(host::kActionLoad, const_cast<host::Int32*>(&version), const_cast<char*>(path.c_str()), nullptr) != 1)
+    return false;
+  for (host::Int32 message : {0, 1}) c4d_main(host::kActionMessage, &message, nullptr, nullptr);
+  c4d_main(host::kActionStart, nullptr, nullptr, nullptr);
+  return true;
+}
+
+void EndModule() {
+  for (host::GeDialog* d : host::dialogs::OpenDialogs()) d->Close();
+  host::dialogs::SetModalHandler(nullptr);
+  c4d_main(host::kActionEnd, nullptr, nullptr, nullptr);
+  host::ResetActiveDocument();
+  host::DropPlugins();
+}
+
 std::string ModuleTest::ModuleFolder() const { return VARTEL_BUILD_DIR; }
 
 void ModuleTest::SetUp() {
@@ -53,20 +71,11 @@ void ModuleTest::SetUp() {
   tempDir = MakeTempDir();
   host::SetWritableFolder(tempDir);
 
-  const host::Int32 version = host::kKitApiVersion;
-  const std::string path = ModuleFolder() + "/vartel.so";
-  ASSERT_EQ(c4d_main(host::kActionLoad, const_cast<host::Int32*>(&version), const_cast<char*>(path.c_str()), nullptr),
-            1);
-  for (host::Int32 message : {0, 1}) c4d_main(host::kActionMessage, &message, nullptr, nullptr);
-  c4d_main(host::kActionStart, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(StartModule(ModuleFolder()));
 }
 
 void ModuleTest::TearDown() {
-  for (host::GeDialog* d : host::dialogs::OpenDialogs()) d->Close();
-  host::dialogs::SetModalHandler(nullptr);
-  c4d_main(host::kActionEnd, nullptr, nullptr, nullptr);
-  host::ResetActiveDocument();
-  host::DropPlugins();
+  EndModule();
   host::faults::Reset();
   host::ClearEvents();
   std::error_code ec;

@@ -21,6 +21,12 @@ bool FileExists(const std::string& path);
 // Copies the module's real resource folder into dir/res.
 void CopyResources(const std::string& dir);
 
+// Loads folder/vartel.so, sends messages 0 and 1 and starts it, as the host program does;
+// false when the load is refused.
+bool StartModule(const std::string& folder);
+// Closes every dialog and ends the module; its document and plug-ins go with it.
+void EndModule();
+
 class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override;

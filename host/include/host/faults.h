@@ -22,6 +22,9 @@ namespace faults {
 
 // Fail the n-th allocation from now (1 = the next one), of any kind; 0 disarms.
 void FailNth(Int64 n);
+// True while the allocation armed by FailNth has not come yet: a sweep that fails the 1st,
+// 2nd, ... allocation of a flow knows from it when the flow ran out of allocations.
+bool NthPending();
 // Fail every allocation of this kind from now on.
 void FailAll(AllocKind kind);
 // Fail every allocation of a scene object of this host type number from now on.

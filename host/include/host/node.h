@@ -29,6 +29,8 @@ class Node {
 
   // True while a node of this address exists: links to freed nodes read as empty.
   static bool IsAlive(const Node* node);
+  // How many nodes exist now, for leak checks in tests.
+  static Int64 LiveCount();
 
  protected:
   Node(NodeKind kind, Int32 type);
