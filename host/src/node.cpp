@@ -18,6 +18,8 @@ class AddressSet {
     ++count_;
   }
 
+  std::size_t Size() const { return count_; }
+
   bool Contains(const Node* node) const { return !slots_.empty() && slots_[Slot(node)] == node; }
 
   void Erase(const Node* node) {
@@ -80,7 +82,7 @@ Node::~Node() { LiveNodes().Erase(this); }
 
 bool Node::IsAlive(const Node* node) { return node != nullptr && LiveNodes().Contains(node); }
 
-Int64 Node::LiveCount() { return static_cast<Int64>(LiveNodes().size()); }
+Int64 Node::LiveCount() { return static_cast<Int64>(LiveNodes().Size()); }
 
 bool Node::SetParameter(Int32 id, const Value& v, Int32 /*flags*/) {
   params_.Set(id, v);
