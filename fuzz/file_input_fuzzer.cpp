@@ -25,6 +25,7 @@ void ServeSearches() {
                          {},
                          false});
     ::setenv("VARTEL_SEARCH_URL", s->BaseUrl().c_str(), 1);
+    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // a local server needs no spacing
     vfuzz::WriteInput("res/VARTEL_cities.txt", reinterpret_cast<const uint8_t*>(kCityList), sizeof kCityList - 1);
     return s;
   }();

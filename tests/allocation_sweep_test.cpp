@@ -62,6 +62,7 @@ class AllocationSweepTest : public vtest::ModuleTest, public ::testing::WithPara
     // Every place of the bundled routes is in the shipped list, and the search flow has its
     // own answer: nothing may reach the public service.
     ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // spacing has tests of its own
     server.Serve("/search", {200, vtest::SearchAnswer(kPlaces), {}, false});
     // The module starts afresh for every step: a city list of only the routes' places keeps
     // each start quick.
@@ -73,6 +74,7 @@ class AllocationSweepTest : public vtest::ModuleTest, public ::testing::WithPara
   void TearDown() override {
     ModuleTest::TearDown();
     ::unsetenv("VARTEL_SEARCH_URL");
+    ::unsetenv("VARTEL_SEARCH_INTERVAL");
     std::error_code ec;
     std::filesystem::remove_all(moduleDir_, ec);
   }
