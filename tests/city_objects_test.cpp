@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/faults.h"
+#include "support/expect_near.h"
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
 #include "vartelv3/city_objects.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+using vtest::ExpectNear;
 using vtest::FloatParam;
 using vtest::Linked;
 
@@ -41,12 +43,6 @@ std::vector<BaseObject*> AllObjects(const host::Document& doc) {
   std::vector<BaseObject*> out;
   CollectObjects(doc.Objects(), out);
   return out;
-}
-
-void ExpectNear(const Vector& actual, const Vector& expected, Float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 class CityObjectsTest : public vtest::ModuleTest {

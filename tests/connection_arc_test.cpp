@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/faults.h"
+#include "support/expect_near.h"
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
@@ -24,6 +25,7 @@
 
 namespace {
 
+using vtest::ExpectNear;
 using vtest::FloatParam;
 using vtest::Linked;
 
@@ -35,12 +37,6 @@ using host::String;
 using host::Vector;
 
 constexpr Float kHalfPi = 1.5707963267948966;
-
-void ExpectNear(const Vector& actual, const Vector& expected, Float tolerance, const char* what) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 bool Finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Matrix& m) { return Finite(m.off) && Finite(m.v1) && Finite(m.v2) && Finite(m.v3); }

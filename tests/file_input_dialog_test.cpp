@@ -2,8 +2,8 @@
 // it is closed.
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "support/layout_text.h"
 #include "support/module_fixture.h"
 #include "vartelv3/file_input_dialog.h"
 #include "vartelv3/ids.h"
@@ -139,47 +139,24 @@ TEST_F(FileInputDialogTest, EveryOtherMessageGetsTheDefaultAnswer) {
   EXPECT_EQ(dialog.chosenIndex, 2);
 }
 
-// The gadgets in layout order: kind, ID, text, flags and the further values.
-void Flatten(const host::LayoutNode& node, std::vector<std::string>* out) {
-  for (const host::LayoutNode& c : node.children) {
-    std::string line = std::string(host::GadgetKindName(c.kind)) + " " + std::to_string(c.id) + " '" +
-                       c.text.ToUtf8() + "' " + std::to_string(c.flags);
-    if (c.kind == host::GadgetKind::kGroup) {
-      line += " " + std::to_string(c.columns) + "x" + std::to_string(c.rows) + " " + std::to_string(c.groupFlags);
-    } else {
-      line += " " + std::to_string(c.width) + "x" + std::to_string(c.height);
-    }
-    out->push_back(line);
-    Flatten(c, out);
-  }
-}
-
 TEST_F(FileInputDialogTest, BuildsItsGadgetsInOrder) {
   ASSERT_TRUE(dialog.Open(host::kDialogNonModal, DLG_OSM_FILE_INPUT, 200, 200, 400, 200, 0));
-  std::vector<std::string> gadgets;
-  Flatten(dialog.Layout(), &gadgets);
-  const std::string group = host::GadgetKindName(host::GadgetKind::kGroup);
-  const std::string text = host::GadgetKindName(host::GadgetKind::kStatic);
-  const std::string separator = host::GadgetKindName(host::GadgetKind::kSeparator);
-  const std::string combo = host::GadgetKindName(host::GadgetKind::kCombo);
-  const std::string button = host::GadgetKindName(host::GadgetKind::kButton);
-  const std::vector<std::string> expected = {
-      group + " 1011 'xxx' 56 2x0 0",
-      text + " 1003 'City' 8 100x0",
-      text + " 211001 'City' 56 100x0",
-      text + " 1004 'Country' 8 100x0",
-      text + " 211003 'Country' 56 100x0",
-      group + " 1001 'Seperator' 56 1x0 0",
-      separator + " 0 '' 56 80x0",
-      group + " 1021 'ComboBox' 56 2x4 0",
-      text + " 1018 'Results' 24 100x0",
-      combo + " 212004 '' 56 0x0",
-      group + " 1001 'Seperator' 56 1x0 0",
-      separator + " 0 '' 56 80x0",
-      text + " 1041 '' 24 0x0",
-      button + " 211005 'OK' 3 200x40",
-  };
-  EXPECT_EQ(gadgets, expected);
+  const std::string expected =
+      "group 1011 \"xxx\" f56 c2 r0 g0 w0 h0 b0\n"
+      "  static 1003 \"City\" f8 c0 r0 g0 w100 h0 b0\n"
+      "  static 211001 \"City\" f56 c0 r0 g0 w100 h0 b0\n"
+      "  static 1004 \"Country\" f8 c0 r0 g0 w100 h0 b0\n"
+      "  static 211003 \"Country\" f56 c0 r0 g0 w100 h0 b0\n"
+      "group 1001 \"Seperator\" f56 c1 r0 g0 w0 h0 b0\n"
+      "  separator 0 \"\" f56 c0 r0 g0 w80 h0 b0\n"
+      "group 1021 \"ComboBox\" f56 c2 r4 g0 w0 h0 b0\n"
+      "  static 1018 \"Results\" f24 c0 r0 g0 w100 h0 b0\n"
+      "  combo 212004 \"\" f56 c0 r0 g0 w0 h0 b0\n"
+      "group 1001 \"Seperator\" f56 c1 r0 g0 w0 h0 b0\n"
+      "  separator 0 \"\" f56 c0 r0 g0 w80 h0 b0\n"
+      "static 1041 \"\" f24 c0 r0 g0 w0 h0 b0\n"
+      "button 211005 \"OK\" f3 c0 r0 g0 w200 h40 b0\n";
+  EXPECT_EQ(vtest::LayoutText(dialog.Layout()), expected);
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 
+#include "support/layout_text.h"
 #include "support/module_fixture.h"
 #include "vartelv3/ids.h"
 
@@ -14,24 +13,15 @@ namespace {
 using host::GadgetKind;
 using host::GadgetState;
 
-// The layout as lines: kind, ID, text and every number it was made with. The About texts of
-// the maker are free, so they print as "*".
-void Serialize(const host::LayoutNode& node, int depth, Int32 parent, std::ostringstream& out) {
-  const bool freeText = parent == IDC_GROUP_ABOUT && node.id >= IDC_ABOUT_LINE2 && node.id <= IDC_ABOUT_LINE4;
-  out << std::string(depth * 2, ' ') << host::GadgetKindName(node.kind) << ' ' << node.id << " \""
-      << (freeText ? "*" : node.text.ToUtf8()) << "\" f" << node.flags << " c" << node.columns << " r" << node.rows
-      << " g" << node.groupFlags << " w" << node.width << " h" << node.height << " b" << node.border;
-  if (node.borderStyle) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%x", node.borderStyle);
-    out << " border=0x" << hex;
+// The About texts of the maker are free, so they print as "*".
+host::LayoutNode WithoutTheMakersTexts(host::LayoutNode node) {
+  for (host::LayoutNode& child : node.children) {
+    if (node.id == IDC_GROUP_ABOUT && child.id >= IDC_ABOUT_LINE2 && child.id <= IDC_ABOUT_LINE4) {
+      child.text = String("*");
+    }
+    child = WithoutTheMakersTexts(child);
   }
-  if (node.hasBorderSpace) {
-    out << " space=" << node.space[0] << ',' << node.space[1] << ',' << node.space[2] << ',' << node.space[3];
-  }
-  if (node.kind == GadgetKind::kCustom) out << " type=" << node.customType;
-  out << '\n';
-  for (const host::LayoutNode& child : node.children) Serialize(child, depth + 1, node.id, out);
+  return node;
 }
 
 std::vector<std::pair<Int32, std::string>> Entries(const GadgetState* g) {
@@ -61,10 +51,8 @@ class MainDialogLayoutTest : public vtest::ModuleTest {
 
 TEST_F(MainDialogLayoutTest, TheRecordedTreeIsTheWindowsLayout) {
   OpenMain();
-  std::ostringstream tree;
   ASSERT_EQ(Main().Layout().children.size(), 1u);
-  Serialize(Main().Layout().children[0], 0, 0, tree);
-  EXPECT_EQ(tree.str(), vtest::ReadFile(std::string(VARTEL_SOURCE_DIR) + "/tests/fixtures/main_dialog_layout.txt"));
+  EXPECT_EQ(vtest::LayoutText(WithoutTheMakersTexts(Main().Layout())), vtest::ReadFile(std::string(VARTEL_SOURCE_DIR) + "/tests/fixtures/main_dialog_layout.txt"));
 
   EXPECT_EQ(Main().Title(), String("Vartel V3.0"));
   const auto& menu = Main().Menu();

@@ -12,6 +12,7 @@
 #include "host/dialog.h"
 #include "host/feedback.h"
 #include "support/fixture_http_server.h"
+#include "support/layout_text.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
 #include "support/scene_text.h"
@@ -111,67 +112,42 @@ class OsmDialogTest : public vtest::ModuleTest {
 
 // ---- Layout ----
 
-void Flatten(const host::LayoutNode& node, int depth, std::vector<std::string>* out) {
-  std::string line = std::string(static_cast<size_t>(depth) * 2, ' ') + host::GadgetKindName(node.kind) + " " +
-                     std::to_string(node.id);
-  if (!node.text.IsEmpty()) line += " \"" + node.text.ToUtf8() + "\"";
-  line += " flags " + std::to_string(node.flags);
-  switch (node.kind) {
-    case host::GadgetKind::kGroup:
-      line += " grid " + std::to_string(node.columns) + "x" + std::to_string(node.rows) + " " +
-              std::to_string(node.groupFlags);
-      break;
-    case host::GadgetKind::kTabGroup:
-      line += " tab kind " + std::to_string(node.border);
-      break;
-    case host::GadgetKind::kSeparator:
-      line += " width " + std::to_string(node.width);
-      break;
-    default:
-      line += " size " + std::to_string(node.width) + "x" + std::to_string(node.height) + " " +
-              std::to_string(node.border);
-  }
-  out->push_back(line);
-  for (const host::LayoutNode& child : node.children) Flatten(child, depth + 1, out);
-}
-
 TEST_F(OsmDialogTest, LayoutHoldsTheInputAndAboutPages) {
-  std::vector<std::string> tree;
+  std::string tree;
   RunSearchDialog([&](host::GeDialog& d) {
     EXPECT_EQ(d.Title().ToUtf8(), "OSM Search");
-    for (const host::LayoutNode& child : d.Layout().children) Flatten(child, 0, &tree);
+    tree = vtest::LayoutText(d.Layout());
     // Initial values: empty fields, the list with its one empty entry.
     EXPECT_TRUE(d.UserPress(IDC_OSM_LABEL_RESULTS));  // any other gadget: nothing happens
     EXPECT_EQ(d.Gadget(IDC_OSM_COUNTRY)->value, host::Value(String()));
     EXPECT_EQ(d.Gadget(IDC_OSM_CITY)->value, host::Value(String()));
     EXPECT_EQ(EntriesOf(d, IDC_OSM_RESULTS), (Entries{{IDC_OSM_RESULT_FIRST, ""}}));
   });
-  const std::vector<std::string> expected = {
-      "tab-group 10001 flags 8 tab kind 0",
-      "  group 1000 \"Input\" flags 24 grid 0x10 0",
-      "    group 1011 \"Input\" flags 24 grid 2x0 0",
-      "      static 1004 \"Country\" flags 8 size 100x0 0",
-      "      edit 211003 flags 56 size 100x0 0",
-      "      static 1003 \"City\" flags 8 size 100x0 0",
-      "      edit 211001 flags 56 size 100x0 0",
-      "    group 1001 \"Seperator\" flags 56 grid 1x0 0",
-      "      separator 0 flags 56 width 80",
-      "    group 1013 \"Button\" flags 56 grid 1x0 0",
-      "      button 211004 \"Search\" flags 3 size 100x0 0",
-      "    group 1001 \"Seperator\" flags 56 grid 1x0 0",
-      "      separator 0 flags 56 width 80",
-      "    group 1021 \"ComboBox\" flags 56 grid 2x4 0",
-      "      static 1018 \"Results\" flags 24 size 100x0 0",
-      "      combo 212004 flags 56 size 0x0 0",
-      "    group 1001 \"Seperator\" flags 56 grid 1x0 0",
-      "      separator 0 flags 56 width 80",
-      "    group 1016 \"OKCANCEL\" flags 24 grid 2x0 0",
-      "      button 211005 \"OK\" flags 3 size 0x0 0",
-      "      button 211006 \"Cancel\" flags 3 size 0x0 0",
-      "  group 1031 \"About\" flags 56 grid 1x4 0",
-      "    static 1041 \"Get VARTEL coordinates using OSM.\" flags 8 size 0x0 0",
-      "    static 1042 \"See https://www.openstreetmap.org\" flags 8 size 0x0 0",
-  };
+  const std::string expected =
+      "tab-group 10001 \"\" f8 c0 r0 g0 w0 h0 b0\n"
+      "  group 1000 \"Input\" f24 c0 r10 g0 w0 h0 b0\n"
+      "    group 1011 \"Input\" f24 c2 r0 g0 w0 h0 b0\n"
+      "      static 1004 \"Country\" f8 c0 r0 g0 w100 h0 b0\n"
+      "      edit 211003 \"\" f56 c0 r0 g0 w100 h0 b0\n"
+      "      static 1003 \"City\" f8 c0 r0 g0 w100 h0 b0\n"
+      "      edit 211001 \"\" f56 c0 r0 g0 w100 h0 b0\n"
+      "    group 1001 \"Seperator\" f56 c1 r0 g0 w0 h0 b0\n"
+      "      separator 0 \"\" f56 c0 r0 g0 w80 h0 b0\n"
+      "    group 1013 \"Button\" f56 c1 r0 g0 w0 h0 b0\n"
+      "      button 211004 \"Search\" f3 c0 r0 g0 w100 h0 b0\n"
+      "    group 1001 \"Seperator\" f56 c1 r0 g0 w0 h0 b0\n"
+      "      separator 0 \"\" f56 c0 r0 g0 w80 h0 b0\n"
+      "    group 1021 \"ComboBox\" f56 c2 r4 g0 w0 h0 b0\n"
+      "      static 1018 \"Results\" f24 c0 r0 g0 w100 h0 b0\n"
+      "      combo 212004 \"\" f56 c0 r0 g0 w0 h0 b0\n"
+      "    group 1001 \"Seperator\" f56 c1 r0 g0 w0 h0 b0\n"
+      "      separator 0 \"\" f56 c0 r0 g0 w80 h0 b0\n"
+      "    group 1016 \"OKCANCEL\" f24 c2 r0 g0 w0 h0 b0\n"
+      "      button 211005 \"OK\" f3 c0 r0 g0 w0 h0 b0\n"
+      "      button 211006 \"Cancel\" f3 c0 r0 g0 w0 h0 b0\n"
+      "  group 1031 \"About\" f56 c1 r4 g0 w0 h0 b0\n"
+      "    static 1041 \"Get VARTEL coordinates using OSM.\" f8 c0 r0 g0 w0 h0 b0\n"
+      "    static 1042 \"See https://www.openstreetmap.org\" f8 c0 r0 g0 w0 h0 b0\n";
   EXPECT_EQ(tree, expected);
 }
 

@@ -20,26 +20,19 @@
 #include "host/object.h"
 #include "host/plainfile.h"
 #include "host/resource.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace host;
 namespace fs = std::filesystem;
 
-class TempFolder : public ::testing::Test {
+class TempFolder : public vtest::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "vartel-core-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    faults::Reset();
+    TempFolderTest::TearDown();
     SetWritableFolder(Filename());
   }
-  std::string dir_;
 };
 
 // --- file names ----------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "host/hyperfile.h"
 #include "host/memory.h"
 #include "host/plainfile.h"
+#include "support/temp_folder.h"
 
 // Records the largest single request to operator new while armed, so that a test can see
 // that a stored count did not size an allocation.
@@ -48,18 +49,8 @@ constexpr Int32 kOutlineIdent = 12344;
 constexpr Int32 kTextType = FourCC("C4DC");
 constexpr Int32 kTextCreator = FourCC("C4D1");
 
-class Files : public ::testing::Test {
+class Files : public vtest::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "vartel-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override {
-    faults::Reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   Filename Path(const char* name) const { return Filename(dir_) + Filename(name); }
   void WriteBytes(const char* name, const std::string& bytes) const {
     std::ofstream(Path(name).Path(), std::ios::binary) << bytes;
@@ -70,8 +61,6 @@ class Files : public ::testing::Test {
     out << in.rdbuf();
     return out.str();
   }
-
-  std::string dir_;
 };
 
 // --- plain files ---------------------------------------------------------------------------

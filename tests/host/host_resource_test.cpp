@@ -8,6 +8,7 @@
 
 #include "host/faults.h"
 #include "host/resource.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -16,18 +17,11 @@ namespace fs = std::filesystem;
 
 const Filename kRes = Filename(VARTEL_SOURCE_DIR) + Filename("res");
 
-class Resources : public ::testing::Test {
+class Resources : public vtest::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "vartel-res-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
   void TearDown() override {
     FreeResources();
-    faults::Reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    TempFolderTest::TearDown();
   }
   void Put(const std::string& relative, const std::string& bytes) const {
     const fs::path p = fs::path(dir_) / relative;
@@ -40,7 +34,6 @@ class Resources : public ::testing::Test {
         R"({"name":"other","parameters":[{"id":7,"ident":"OTHER_SIZE","type":"float","min":0,"max":1,"step":0.5}]})");
     Put("strings/description/other.json", R"({"OTHER_SIZE":"Size"})");
   }
-  std::string dir_;
 };
 
 TEST_F(Resources, TheModuleFolderDescribesTheSweepGenerator) {

@@ -8,6 +8,7 @@
 
 #include "host/document.h"
 #include "host/faults.h"
+#include "support/expect_near.h"
 
 namespace host {
 namespace {
@@ -21,11 +22,7 @@ constexpr double kSecondsFor100k = 30.0;
 constexpr double kSecondsFor100k = 10.0;
 #endif
 
-void ExpectNear(const Vector& actual, const Vector& expected, Float eps = 1e-12) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using vtest::ExpectNear;
 
 std::vector<std::string> Names(const std::vector<BaseObject*>& list) {
   std::vector<std::string> names;
@@ -286,9 +283,9 @@ TEST_F(SceneTest, RotationTurnsTheAxesHeadingPitchBank) {
     BaseObject* op = Add("op");
     op->SetPosition({1, 2, 3});
     op->SetRotation(c.rotation);
-    ExpectNear(op->GetMatrix().v1, c.x);
-    ExpectNear(op->GetMatrix().v2, c.y);
-    ExpectNear(op->GetMatrix().v3, c.z);
+    ExpectNear(op->GetMatrix().v1, c.x, 1e-12);
+    ExpectNear(op->GetMatrix().v2, c.y, 1e-12);
+    ExpectNear(op->GetMatrix().v3, c.z, 1e-12);
     EXPECT_EQ(op->GetMatrix().off, Vector(1, 2, 3));
     EXPECT_EQ(op->GetRotation(), c.rotation);
   }
@@ -299,9 +296,9 @@ TEST_F(SceneTest, FlatMapScaleAndPitchLayTheOutlineOnTheGround) {
   extrude->SetScale({6, 6, 1});
   extrude->SetRotation({0, -kPi / 2, 0});
   EXPECT_EQ(extrude->GetScale(), Vector(6, 6, 1));
-  ExpectNear(extrude->GetMatrix().v1, {6, 0, 0});
-  ExpectNear(extrude->GetMatrix().v2, {0, 0, 6});
-  ExpectNear(extrude->GetMatrix().v3, {0, -1, 0});
+  ExpectNear(extrude->GetMatrix().v1, {6, 0, 0}, 1e-12);
+  ExpectNear(extrude->GetMatrix().v2, {0, 0, 6}, 1e-12);
+  ExpectNear(extrude->GetMatrix().v3, {0, -1, 0}, 1e-12);
   // An outline point (x, y) of the map frame lands at (6x, 0, 6y): east +x, north +z, as the
   // markers of a flat map of 1200 x 600 stand.
   ExpectNear(extrude->GetMatrix() * Vector(100, 50, 0), {600, 0, 300}, 1e-9);
@@ -314,8 +311,8 @@ TEST_F(SceneTest, SetMatrixDerivesScaleAndRotation) {
   BaseObject* op = Add("op");
   op->SetMatrix(source->GetMatrix());
   EXPECT_EQ(op->GetMatrix(), source->GetMatrix());
-  ExpectNear(op->GetScale(), {2, 3, 4});
-  ExpectNear(op->GetRotation(), {0.3, -0.4, 0.5});
+  ExpectNear(op->GetScale(), {2, 3, 4}, 1e-12);
+  ExpectNear(op->GetRotation(), {0.3, -0.4, 0.5}, 1e-12);
 
   // A mirrored frame (third axis = -(first x second)) is kept exactly.
   Matrix mirrored;
@@ -340,9 +337,9 @@ TEST_F(SceneTest, GlobalMatrixGoesThroughAllParents) {
   grandchild->SetPosition({0, 3, 0});
 
   EXPECT_EQ(parent->GlobalMatrix(), parent->GetMatrix());
-  ExpectNear(child->GlobalMatrix().off, {10, 0, -2});
-  ExpectNear(grandchild->GlobalMatrix().off, {10, 6, -2});
-  ExpectNear(grandchild->GlobalMatrix().v1, {0, 0, -2});
+  ExpectNear(child->GlobalMatrix().off, {10, 0, -2}, 1e-12);
+  ExpectNear(grandchild->GlobalMatrix().off, {10, 6, -2}, 1e-12);
+  ExpectNear(grandchild->GlobalMatrix().v1, {0, 0, -2}, 1e-12);
   EXPECT_EQ(grandchild->GetPosition(), Vector(0, 3, 0));
 }
 
