@@ -7,8 +7,10 @@
 #include "host/faults.h"
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
-#include "vartelv3/city_objects.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/ids.h"
+#include "vartelv3/scene/city_markers.h"
+#include "vartelv3/scene/group_nulls.h"
+#include "vartelv3/scene/layers.h"
 
 namespace {
 

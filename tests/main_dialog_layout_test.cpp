@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "support/module_fixture.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/ids.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/ids.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "host/input.h"
 #include "host/kit.h"
 #include "host/plugin.h"
-#include "vartelv3/command.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/command.h"
+#include "vartelv3/module/ids.h"
 
 namespace fs = std::filesystem;
 

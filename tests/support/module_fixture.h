@@ -9,7 +9,7 @@
 #include "host/dialog.h"
 #include "host/document.h"
 #include "host/feedback.h"
-#include "vartelv3/main_dialog.h"
+#include "vartelv3/dialogs/main_dialog.h"
 
 namespace vtest {
 
