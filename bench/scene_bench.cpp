@@ -7,6 +7,8 @@
 #include "host/document.h"
 #include "vartelv3/dialogs/main_dialog.h"
 
+using namespace vartel;
+
 namespace {
 
 void FillDocument(host::Document* doc, int count) {

@@ -7,6 +7,8 @@
 #include "vartelv3/dialogs/main_dialog.h"
 #include "vartelv3/dialogs/main_dialog_side.h"
 
+using namespace vartel;
+
 namespace {
 
 // Enough entries to reach every branch, few enough to keep each input quick.

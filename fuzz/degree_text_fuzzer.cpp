@@ -8,6 +8,8 @@
 #include "vartelv3/geo/globe_point.h"
 #include "vartelv3/geo/great_circle.h"
 
+using namespace vartel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vfuzz::StartModuleOnce();
   static MainDialog* dialog = [] {

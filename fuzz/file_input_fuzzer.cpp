@@ -9,6 +9,8 @@
 #include "vartelv3/dialogs/main_dialog.h"
 #include "vartelv3/module/ids.h"
 
+using namespace vartel;
+
 namespace {
 
 constexpr char kCityList[] =

@@ -6,6 +6,8 @@
 #include "vartelv3/scene/country_outlines.h"
 #include "vartelv3/scene/outline_file.h"
 
+using namespace vartel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vfuzz::StartModuleOnce();
   const uint8_t* end = data + size;

@@ -8,6 +8,8 @@
 #include "vartelv3/search/answer_parse.h"
 #include "vartelv3/search/search_request.h"
 
+using namespace vartel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vfuzz::StartModuleOnce();
   // The answer file of the host's writable folder, where the download puts it.

@@ -3,6 +3,8 @@
 #include "host/plainfile.h"
 #include "vartelv3/cities/text_lines.h"
 
+using namespace vartel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = vfuzz::WriteInput("lines.txt", data, size);
   host::PlainFile* file = host::PlainFile::Alloc();

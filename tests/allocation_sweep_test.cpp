@@ -26,6 +26,8 @@
 #include "vartel_sweepobject/vartel_sweep_object.h"
 #include "vartelv3/module/ids.h"
 
+using namespace vartel;
+
 namespace {
 
 using host::Int32;

@@ -12,6 +12,8 @@
 #include "support/scene_text.h"
 #include "vartelv3/module/ids.h"
 
+using namespace vartel;
+
 namespace {
 
 using host::String;

@@ -13,6 +13,8 @@
 #include "vartelv3/geo/great_circle.h"
 #include "vartelv3/module/ids.h"
 
+using namespace vartel;
+
 namespace {
 
 // A module whose res/ holds a city list of the test's own.

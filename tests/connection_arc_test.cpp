@@ -27,6 +27,8 @@
 #include "vartelv3/scene/group_nulls.h"
 #include "vartelv3/scene/layers.h"
 
+using namespace vartel;
+
 namespace {
 
 using vtest::FloatParam;

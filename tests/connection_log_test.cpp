@@ -7,6 +7,8 @@
 #include "support/module_fixture.h"
 #include "vartelv3/batch/connection_log.h"
 
+using namespace vartel;
+
 namespace {
 
 using host::String;

@@ -20,6 +20,8 @@
 #include "vartelv3/scene/country_outlines.h"
 #include "vartelv3/scene/outline_file.h"
 
+using namespace vartel;
+
 namespace host {
 void PrintTo(const Vector& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
 }  // namespace host

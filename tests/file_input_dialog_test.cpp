@@ -8,6 +8,8 @@
 #include "vartelv3/dialogs/search_choice_dialog.h"
 #include "vartelv3/module/ids.h"
 
+using namespace vartel;
+
 namespace {
 
 using host::GeDialog;

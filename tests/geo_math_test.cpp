@@ -10,6 +10,8 @@
 #include "vartelv3/geo/globe_point.h"
 #include "vartelv3/geo/great_circle.h"
 
+using namespace vartel;
+
 namespace {
 
 using host::Float;

@@ -6,6 +6,8 @@
 #include "host/faults.h"
 #include "vartelv3/records/growable_array.h"
 
+using namespace vartel;
+
 namespace {
 
 CityRecord Record(int i) {

@@ -9,6 +9,8 @@
 #include "support/module_fixture.h"
 #include "vartelv3/module/ids.h"
 
+using namespace vartel;
+
 namespace {
 
 using host::GadgetKind;

@@ -19,6 +19,8 @@
 #include "vartelv3/search/answer_parse.h"
 #include "vartelv3/search/search_request.h"
 
+using namespace vartel;
+
 namespace fs = std::filesystem;
 using host::String;
 using vtest::FixturePlace;

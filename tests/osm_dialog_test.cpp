@@ -19,6 +19,8 @@
 #include "vartelv3/dialogs/search_dialog.h"
 #include "vartelv3/module/ids.h"
 
+using namespace vartel;
+
 using host::String;
 using vtest::FixturePlace;
 

@@ -7,6 +7,8 @@
 
 #include "vartelv3/search/request_spacing.h"
 
+using namespace vartel;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -14,6 +14,8 @@
 #include "vartelv3/search/answer_parse.h"
 #include "vartelv3/search/search_request.h"
 
+using namespace vartel;
+
 namespace {
 
 using host::String;

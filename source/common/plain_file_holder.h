@@ -2,6 +2,8 @@
 #pragma once
 #include "host/plainfile.h"
 
+namespace vartel {
+
 class PlainFileHolder {
  public:
   PlainFileHolder() : file_(host::PlainFile::Alloc()) {}
@@ -20,3 +22,5 @@ class PlainFileHolder {
  private:
   host::PlainFile* file_;
 };
+
+}  // namespace vartel

@@ -3,6 +3,8 @@
 #include "common/resource_path.h"
 #include "host/feedback.h"
 
+namespace vartel {
+
 bool RegisterWithIcon(const host::String& name, const char* iconFile,
                       const std::function<bool(host::Bitmap* icon)>& registerPlugin) {
   host::Bitmap* icon = host::Bitmap::Alloc();
@@ -13,3 +15,5 @@ bool RegisterWithIcon(const host::String& name, const char* iconFile,
   host::ConsoleLine(ok ? name + " initialized." : "Error initializing " + name);
   return ok;
 }
+
+}  // namespace vartel

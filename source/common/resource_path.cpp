@@ -2,6 +2,10 @@
 
 #include "host/kit.h"
 
+namespace vartel {
+
 host::Filename ResourceFolder() { return host::ModuleFolder() + host::Filename("res"); }
 
 host::Filename ResourcePath(const char* name) { return ResourceFolder() + host::Filename(name); }
+
+}  // namespace vartel

@@ -2,6 +2,10 @@
 #pragma once
 #include "host/filename.h"
 
+namespace vartel {
+
 host::Filename ResourceFolder();
 // ResourceFolder() + name.
 host::Filename ResourcePath(const char* name);
+
+}  // namespace vartel

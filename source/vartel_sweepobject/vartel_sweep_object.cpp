@@ -7,6 +7,8 @@
 #include "host/kit.h"
 #include "host/memory.h"
 
+namespace vartel {
+
 using host::Float;
 using host::Int32;
 
@@ -93,3 +95,5 @@ bool RegisterVartelSweepObject() {
                                       description, icon, 0, host::kKitApiVersion);
   });
 }
+
+}  // namespace vartel

@@ -13,6 +13,8 @@
 #include "vartelv3/module/command.h"
 #include "vartelv3/module/ids.h"
 
+using namespace vartel;
+
 namespace fs = std::filesystem;
 
 namespace vtest {

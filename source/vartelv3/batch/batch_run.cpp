@@ -17,6 +17,8 @@
 #include "vartelv3/search/answer_parse.h"
 #include "vartelv3/search/search_request.h"
 
+namespace vartel {
+
 namespace {
 
 enum class LineKind { kConnection, kBlank, kGroupHeader, kCity };
@@ -154,3 +156,5 @@ bool MainDialog::RunFileInput(const String& fileName, bool verbose) {
   runLog.Show();
   return true;
 }
+
+}  // namespace vartel

@@ -6,6 +6,8 @@
 #include "host/plainfile.h"
 #include "vartelv3/cities/text_lines.h"
 
+namespace vartel {
+
 using host::Int32;
 using host::Int64;
 
@@ -56,3 +58,5 @@ bool AppendLineLog(const String& fromCountry, const String& fromName, const Stri
   host::Free(bytes);
   return written;
 }
+
+}  // namespace vartel

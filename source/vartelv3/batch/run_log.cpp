@@ -1,5 +1,7 @@
 #include "vartelv3/batch/run_log.h"
 
+namespace vartel {
+
 void RunLog::Start(host::GeDialog* dialog, host::Int32 gadget, const host::String& text) {
   dialog_ = dialog;
   gadget_ = gadget;
@@ -18,3 +20,5 @@ void RunLog::Show() {
   dialog_->SetString(gadget_, text_);
   shown_ = true;
 }
+
+}  // namespace vartel

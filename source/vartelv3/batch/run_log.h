@@ -3,6 +3,8 @@
 #pragma once
 #include "host/dialog.h"
 
+namespace vartel {
+
 class RunLog {
  public:
   // Replaces the gadget's text with text, which the log then grows from.
@@ -17,3 +19,5 @@ class RunLog {
   host::String text_;
   bool shown_ = true;
 };
+
+}  // namespace vartel

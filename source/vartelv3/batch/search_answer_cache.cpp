@@ -6,6 +6,8 @@
 #include "vartelv3/search/answer_file.h"
 #include "vartelv3/search/search_request.h"
 
+namespace vartel {
+
 bool SearchAnswerCache::Fetch(const host::String& query, bool verbose) {
   const std::string key = query.ToUtf8();
   const auto kept = answers_.find(key);
@@ -20,3 +22,5 @@ bool SearchAnswerCache::Fetch(const host::String& query, bool verbose) {
   }
   return true;
 }
+
+}  // namespace vartel

@@ -6,6 +6,8 @@
 
 #include "host/string.h"
 
+namespace vartel {
+
 class SearchAnswerCache {
  public:
   // Leaves the answer for query in the answer file and answers as DownloadOsmResult does:
@@ -16,3 +18,5 @@ class SearchAnswerCache {
  private:
   std::map<std::string, std::string> answers_;  // query as UTF-8 -> answer file bytes
 };
+
+}  // namespace vartel

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace vartel {
+
 namespace {
 
 std::size_t HashOf(const String& country, const String& city) {
@@ -33,3 +35,5 @@ Int64 CityIndex::Find(const CityRecordArray& cities, const String& country, cons
   }
   return -1;
 }
+
+}  // namespace vartel

@@ -4,6 +4,8 @@
 
 #include "vartelv3/records/growable_array.h"
 
+namespace vartel {
+
 class CityIndex {
  public:
   // Indexes every record of cities; the first of equal names wins, as a walk in file order finds it.
@@ -18,3 +20,5 @@ class CityIndex {
   std::unordered_multimap<std::size_t, Int64> first_;
   Int64 indexedCount_ = -1;
 };
+
+}  // namespace vartel

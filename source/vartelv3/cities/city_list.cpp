@@ -5,6 +5,8 @@
 #include "vartelv3/cities/text_lines.h"
 #include "vartelv3/dialogs/main_dialog.h"
 
+namespace vartel {
+
 // Each loading that finds the file missing, empty or damaged says so once on the console;
 // without the list the pickers stay empty and every File Input city goes to the search.
 bool MainDialog::LoadCities() {
@@ -60,3 +62,5 @@ CityEntry MainDialog::FindCity(const String& country, const String& city) const 
   }
   return CityEntry();
 }
+
+}  // namespace vartel

@@ -2,6 +2,8 @@
 
 #include "host/types.h"
 
+namespace vartel {
+
 using host::FourCC;
 using host::Int32;
 
@@ -28,3 +30,5 @@ String TrimBlanks(const String& text) {
   while (last >= first && text.At(last) <= 32) --last;
   return text.Sub(first, last - first + 1);
 }
+
+}  // namespace vartel

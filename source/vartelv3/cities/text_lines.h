@@ -3,6 +3,8 @@
 #include "host/plainfile.h"
 #include "host/string.h"
 
+namespace vartel {
+
 using host::String;
 
 // Opens a text file for reading with the module's usual file settings.
@@ -13,3 +15,5 @@ String ReadTextLine(host::PlainFile* file);
 
 // Without leading blanks and without trailing blanks and control characters.
 String TrimBlanks(const String& text);
+
+}  // namespace vartel

@@ -4,6 +4,8 @@
 #include "host/dialog.h"
 #include "vartelv3/module/ids.h"
 
+namespace vartel {
+
 constexpr Int32 kFlagsCenter = 3;
 constexpr Int32 kFlagsRadio = 2;
 constexpr Int32 kFlagsLeft = 8;
@@ -17,3 +19,5 @@ inline void AddSeparatorRow(host::GeDialog& dialog) {
   dialog.AddSeparator(80, kFlagsFill);
   dialog.EndGroup();
 }
+
+}  // namespace vartel

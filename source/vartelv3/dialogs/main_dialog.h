@@ -7,6 +7,8 @@
 #include "vartelv3/records/growable_array.h"
 #include "vartelv3/scene/scene_settings.h"
 
+namespace vartel {
+
 class SearchAnswerCache;
 
 class MainDialog : public host::GeDialog {
@@ -84,3 +86,5 @@ class MainDialog : public host::GeDialog {
   void AppendLog(const String& text);
   RunLog runLog;
 };
+
+}  // namespace vartel

@@ -2,6 +2,8 @@
 #include "host/input.h"
 #include "vartelv3/dialogs/main_dialog_side.h"
 
+namespace vartel {
+
 bool MainDialog::HandleCommand(Int32 id, const host::Container& message) {
   const bool verbose = message.GetInt32(host::kQualifierKey, 0) == VERBOSE_QUALIFIER;
   // The continent, countries and cities combo boxes of a side have consecutive IDs.
@@ -36,3 +38,5 @@ bool MainDialog::HandleCommand(Int32 id, const host::Container& message) {
   }
   return true;
 }
+
+}  // namespace vartel

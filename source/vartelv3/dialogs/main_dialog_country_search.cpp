@@ -4,6 +4,8 @@
 #include "vartelv3/module/ids.h"
 #include "vartelv3/scene/country_outlines.h"
 
+namespace vartel {
+
 void MainDialog::OnCountrySearch() {
   host::Float globeRadius = 0.0;
   bool flat = false;
@@ -24,3 +26,5 @@ void MainDialog::OnCountrySearch() {
     host::MessageBox(searchText + " Not Found!");
   }
 }
+
+}  // namespace vartel

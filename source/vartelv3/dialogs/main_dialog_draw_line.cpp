@@ -7,6 +7,8 @@
 #include "vartelv3/scene/city_markers.h"
 #include "vartelv3/scene/connections.h"
 
+namespace vartel {
+
 void MainDialog::OnDrawLine() {
   host::Container state;
   const bool logging = GetInputState(host::kDeviceKeyboard, host::kLoggingKeyChannel, &state) &&
@@ -56,3 +58,5 @@ void MainDialog::CreateCityObject(const String& country, const CityEntry& entry,
   ReadCityObjectSettings(&settings);
   BuildCityMarker(country, entry, settings, parent);
 }
+
+}  // namespace vartel

@@ -6,6 +6,8 @@
 #include "vartelv3/dialogs/main_dialog_side.h"
 #include "vartelv3/module/ids.h"
 
+namespace vartel {
+
 namespace {
 
 constexpr host::UInt32 kTitledBorder = 0x8000000C;
@@ -220,3 +222,5 @@ bool MainDialog::SetInitialValues() {
   SetString(IDC_INPUT_LOG, "File Input:\n");
   return true;
 }
+
+}  // namespace vartel

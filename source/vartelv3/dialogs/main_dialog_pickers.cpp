@@ -3,6 +3,8 @@
 #include "vartelv3/dialogs/main_dialog_side.h"
 #include "vartelv3/geo/degree_text.h"
 
+namespace vartel {
+
 namespace {
 
 bool IsContinent(Int32 entry) { return entry >= IDC_CONTINENT_AFRICA && entry <= IDC_CONTINENT_SOUTH_AMERICA; }
@@ -44,7 +46,7 @@ void MainDialog::PickContinent(Side& side) {
 void MainDialog::CollectCountries(Side& side) {
   ClearEntries(side.countryGadget);
   String previous;
-  side.countries.Flush();
+  FlushStrings(side.countries);
   side.cityList.Flush();
   for (Int64 i = 0; i < cities.Count(); ++i) {
     const CityRecord& record = cities[i];
@@ -156,3 +158,5 @@ bool MainDialog::SettleSide(Side& side) {
   // "OSM Search" keeps what the last accepted search stored.
   return true;
 }
+
+}  // namespace vartel

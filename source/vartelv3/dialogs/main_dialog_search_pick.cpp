@@ -5,6 +5,8 @@
 #include "vartelv3/geo/globe_point.h"
 #include "vartelv3/geo/great_circle.h"
 
+namespace vartel {
+
 void MainDialog::OnSearchPick(Side& side) {
   // Modal: returns once the search dialog has closed; its members then hold the outcome.
   osmDialog.Open(host::kDialogModal, DLG_OSM_SEARCH, -1, -1, 400, 200, 0);
@@ -24,3 +26,5 @@ void MainDialog::OnSearchPick(Side& side) {
   side.country = osmDialog.country;
   ShowCoordinates(side, side.entry);
 }
+
+}  // namespace vartel

@@ -3,6 +3,8 @@
 #include "vartelv3/dialogs/main_dialog.h"
 #include "vartelv3/module/ids.h"
 
+namespace vartel {
+
 namespace {
 
 // The object to clone from the "City Object" link box, or nullptr.
@@ -38,3 +40,5 @@ SceneSettings MainDialog::ReadSceneSettings() {
   ReadCityObjectSettings(&settings);
   return settings;
 }
+
+}  // namespace vartel

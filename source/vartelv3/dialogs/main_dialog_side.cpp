@@ -1,5 +1,7 @@
 #include "vartelv3/dialogs/main_dialog_side.h"
 
+namespace vartel {
+
 MainDialog::Side MainDialog::FromSide() {
   return Side{kFromGadgets, fromContinent, fromCountries, fromCities, fromCountry,
               fromCustomName, fromEntry, "FROM not specified!"};
@@ -8,3 +10,5 @@ MainDialog::Side MainDialog::FromSide() {
 MainDialog::Side MainDialog::ToSide() {
   return Side{kToGadgets, toContinent, toCountries, toCities, toCountry, toCustomName, toEntry, "TO not specified!"};
 }
+
+}  // namespace vartel

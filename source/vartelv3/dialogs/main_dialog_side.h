@@ -4,6 +4,8 @@
 #include "vartelv3/dialogs/main_dialog.h"
 #include "vartelv3/module/ids.h"
 
+namespace vartel {
+
 // The gadgets of one side. The eight coordinate gadgets have consecutive IDs, latDeg first
 // and lonHemi last.
 struct SideGadgets {
@@ -46,3 +48,5 @@ struct MainDialog::Side : SideGadgets {
   CityEntry& entry;
   const char* notSpecified;
 };
+
+}  // namespace vartel

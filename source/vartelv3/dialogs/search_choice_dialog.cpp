@@ -3,6 +3,8 @@
 #include "vartelv3/dialogs/dialog_layout.h"
 #include "vartelv3/module/ids.h"
 
+namespace vartel {
+
 // The members go in reverse order of declaration: the chosen texts, the results, then the
 // searched country and city, and the base dialog last.
 MyDialogOSMFileInput::~MyDialogOSMFileInput() = default;
@@ -68,3 +70,5 @@ bool MyDialogOSMFileInput::HandleMessage(const host::Container& message, host::C
   if (message.Id() == host::kMessageDestroy) StoreChoice();
   return GeDialog::HandleMessage(message, result);
 }
+
+}  // namespace vartel

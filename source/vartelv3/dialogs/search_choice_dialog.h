@@ -3,6 +3,8 @@
 #include "host/dialog.h"
 #include "vartelv3/records/growable_array.h"
 
+namespace vartel {
+
 class MyDialogOSMFileInput : public host::GeDialog {
  public:
   MyDialogOSMFileInput() = default;
@@ -26,3 +28,5 @@ class MyDialogOSMFileInput : public host::GeDialog {
  private:
   void StoreChoice();
 };
+
+}  // namespace vartel

@@ -9,6 +9,8 @@
 #include "vartelv3/search/answer_parse.h"
 #include "vartelv3/search/search_request.h"
 
+namespace vartel {
+
 namespace {
 
 void BuildInputPage(host::GeDialog& d) {
@@ -132,3 +134,5 @@ void MyDialogOSM::Cancel() {
   Close();
   accepted = 0;
 }
+
+}  // namespace vartel

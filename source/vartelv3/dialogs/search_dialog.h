@@ -3,6 +3,8 @@
 #include "host/dialog.h"
 #include "vartelv3/records/growable_array.h"
 
+namespace vartel {
+
 class MyDialogOSM : public host::GeDialog {
  public:
   MyDialogOSM() = default;
@@ -24,3 +26,5 @@ class MyDialogOSM : public host::GeDialog {
   void Accept();
   void Cancel();
 };
+
+}  // namespace vartel

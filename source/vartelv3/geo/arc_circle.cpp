@@ -4,6 +4,8 @@
 
 #include "vartelv3/geo/globe_point.h"
 
+namespace vartel {
+
 using host::Float;
 using host::Vector;
 
@@ -79,3 +81,5 @@ ArcGeometry SolveArc(const Vector& a, const Vector& m, const Vector& b) {
   arc.endAngle = end;
   return arc;
 }
+
+}  // namespace vartel

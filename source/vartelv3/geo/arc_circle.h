@@ -2,6 +2,8 @@
 #pragma once
 #include "host/types.h"
 
+namespace vartel {
+
 // The arc's frame and extent, worked out from A, M and B.
 struct ArcGeometry {
   host::Matrix frame;  // offset: the circle's centre; axes mirrored (Z = -normal)
@@ -14,3 +16,5 @@ ArcGeometry SolveArc(const host::Vector& a, const host::Vector& m, const host::V
 // The raised mid point of a connection on the globe or the flat map.
 host::Vector RaisedMidPoint(bool globe, host::Float globeRadius, host::Float midHeight, host::Float midLatitude,
                             host::Float midLongitude, const host::Vector& a, const host::Vector& b);
+
+}  // namespace vartel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vartel {
+
 using host::Float;
 using host::Int32;
 using host::String;
@@ -47,3 +49,5 @@ String DecimalToDms(const String& text) {
   result += String::FromInt(d) + ":" + String::FromInt(m) + ":" + String::FromInt(s);
   return result;
 }
+
+}  // namespace vartel

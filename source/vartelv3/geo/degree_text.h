@@ -3,6 +3,8 @@
 #include "host/string.h"
 #include "host/types.h"
 
+namespace vartel {
+
 // "+48:51:24" to signed decimal degrees.
 host::Float DmsToDecimal(const host::String& text);
 // "48.8566" to "+48:51:23" (truncated, not rounded).
@@ -14,3 +16,5 @@ struct DegreeParts {
   host::String degrees, minutes, seconds;
 };
 DegreeParts SplitDegreeText(const host::String& text);
+
+}  // namespace vartel

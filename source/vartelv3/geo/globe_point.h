@@ -2,6 +2,8 @@
 #pragma once
 #include "host/types.h"
 
+namespace vartel {
+
 constexpr host::Float kPi = 3.141592653589793;
 constexpr host::Float kHalfPi = 1.5707963267948966;
 
@@ -10,3 +12,5 @@ inline host::Float ToDegrees(host::Float radians) { return radians * 180.0 / kPi
 
 // A place on a globe of radius r; y is up, longitude 0 on +x, +90 on +z.
 host::Vector LatLonToPoint(host::Float latitude, host::Float longitude, host::Float radius);
+
+}  // namespace vartel

@@ -4,6 +4,8 @@
 
 #include "vartelv3/geo/globe_point.h"
 
+namespace vartel {
+
 using host::Float;
 
 Float DistanceAndMidpoint(Float longitude1, Float latitude1, Float longitude2, Float latitude2,
@@ -55,3 +57,5 @@ Float DistanceAndMidpoint(Float longitude1, Float latitude1, Float longitude2, F
 }
 
 Float MidPointHeight(Float userHeight, Float distance) { return distance > 2000.0 ? userHeight : distance / 200.0; }
+
+}  // namespace vartel

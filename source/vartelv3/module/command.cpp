@@ -5,6 +5,8 @@
 #include "host/memory.h"
 #include "vartelv3/module/ids.h"
 
+namespace vartel {
+
 bool VARTELV3::RunCommand(host::Document*) {
   return dialog.Open(host::kDialogNonModal, ID_VARTELV3, -1, -1, 400, 200, 0);
 }
@@ -18,3 +20,5 @@ bool RegisterVartelCommand() {
     return host::RegisterCommandPlugin(ID_VARTELV3, title, 0, icon, title, command, host::kKitApiVersion);
   });
 }
+
+}  // namespace vartel

@@ -3,6 +3,8 @@
 #include "host/plugin.h"
 #include "vartelv3/dialogs/main_dialog.h"
 
+namespace vartel {
+
 class VARTELV3 : public host::CommandData {
  public:
   bool RunCommand(host::Document* doc) override;
@@ -12,3 +14,5 @@ class VARTELV3 : public host::CommandData {
 };
 
 bool RegisterVartelCommand();
+
+}  // namespace vartel

@@ -3,6 +3,8 @@
 #include "host/types.h"
 #include "vartel_sweepobject/vartel_sweep_object.h"
 
+namespace vartel {
+
 using host::Int32;
 
 // Plug-ins.
@@ -133,3 +135,5 @@ constexpr Int32 IDC_OSM_ABOUT_LINE2 = 1042;
 
 // The qualifier value that makes a command verbose.
 constexpr Int32 VERBOSE_QUALIFIER = 3;
+
+}  // namespace vartel

@@ -6,8 +6,8 @@
 #include "vartelv3/module/command.h"
 
 bool ModuleStart() {
-  if (!RegisterVartelCommand()) return false;
-  return RegisterVartelSweepObject();
+  if (!vartel::RegisterVartelCommand()) return false;
+  return vartel::RegisterVartelSweepObject();
 }
 
 bool ModuleMessage(host::Int32 id, void*) {
@@ -15,7 +15,7 @@ bool ModuleMessage(host::Int32 id, void*) {
     case 0:
       return true;
     case 1:
-      return host::LoadResources(ResourceFolder());
+      return host::LoadResources(vartel::ResourceFolder());
     default:
       return false;
   }

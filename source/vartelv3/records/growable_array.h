@@ -7,6 +7,8 @@
 #include "host/types.h"
 #include "vartelv3/records/records.h"
 
+namespace vartel {
+
 using host::Int64;
 
 template <typename T>
@@ -109,3 +111,5 @@ inline void FlushCityEntries(OsmPlaceArray& a) { a.Flush(); }
 inline String* AppendString(StringArray& a, const String& s) { return a.Append(s); }
 inline void FlushStrings(StringArray& a) { a.Flush(); }
 inline host::Float* AppendFloat(FloatArray& a, host::Float f) { return a.Append(f); }
+
+}  // namespace vartel

@@ -3,6 +3,8 @@
 #pragma once
 #include "host/string.h"
 
+namespace vartel {
+
 using host::Float;
 using host::Int32;
 using host::Int64;
@@ -31,3 +33,5 @@ struct OsmPlace {
   String longitude;
   String latitude;
 };
+
+}  // namespace vartel

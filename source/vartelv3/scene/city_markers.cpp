@@ -9,6 +9,8 @@
 #include "vartelv3/geo/globe_point.h"
 #include "vartelv3/scene/layers.h"
 
+namespace vartel {
+
 using host::Int32;
 using host::String;
 
@@ -81,3 +83,5 @@ void BuildCityMarker(const String& country, const CityEntry& entry, const SceneS
   }
   host::EventAdd();
 }
+
+}  // namespace vartel

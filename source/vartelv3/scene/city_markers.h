@@ -5,6 +5,8 @@
 #include "vartelv3/records/records.h"
 #include "vartelv3/scene/scene_settings.h"
 
+namespace vartel {
+
 // Name of the city material.
 extern const char* const kCityMaterialName;
 
@@ -16,3 +18,5 @@ bool CheckPlaceable(const host::String& country, const CityEntry& entry);
 // the place has no numbers.
 void BuildCityMarker(const host::String& country, const CityEntry& entry, const SceneSettings& settings,
                      host::BaseObject* parent);
+
+}  // namespace vartel

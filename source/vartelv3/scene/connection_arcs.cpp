@@ -6,6 +6,8 @@
 #include "vartelv3/module/ids.h"
 #include "vartelv3/scene/layers.h"
 
+namespace vartel {
+
 using host::Float;
 using host::Int32;
 using host::String;
@@ -75,3 +77,5 @@ void BuildLineArc(const LineArc& line, const SceneSettings& settings, host::Base
   }
   host::EventAdd();
 }
+
+}  // namespace vartel

@@ -5,6 +5,8 @@
 #include "host/string.h"
 #include "vartelv3/scene/scene_settings.h"
 
+namespace vartel {
+
 // What one arc joins and how high it rises; the names are those of the city objects.
 struct LineArc {
   const host::String& fromCountry;
@@ -19,3 +21,5 @@ struct LineArc {
 
 // Builds the arc between two existing city objects; nothing when either is missing.
 void BuildLineArc(const LineArc& line, const SceneSettings& settings, host::BaseObject* parent);
+
+}  // namespace vartel

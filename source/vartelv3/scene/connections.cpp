@@ -5,6 +5,8 @@
 #include "vartelv3/scene/city_markers.h"
 #include "vartelv3/scene/connection_arcs.h"
 
+namespace vartel {
+
 using host::Float;
 using host::String;
 
@@ -36,3 +38,5 @@ void BuildConnection(const String& fromCountry, const CityEntry& fromPlace, cons
   latitudes.Flush();
   longitudes.Flush();
 }
+
+}  // namespace vartel

@@ -6,6 +6,8 @@
 #include "vartelv3/geo/globe_point.h"
 #include "vartelv3/scene/outline_file.h"
 
+namespace vartel {
+
 using host::Float;
 using host::Int32;
 using host::Vector;
@@ -129,3 +131,5 @@ bool LoadCountrySpline(const String& searchText, Float globeRadius, bool flat, F
   host::EventAdd();
   return true;
 }
+
+}  // namespace vartel

@@ -3,6 +3,8 @@
 #include "host/string.h"
 #include "host/types.h"
 
+namespace vartel {
+
 using host::String;
 
 // Looks the search text up by two-letter code (2 characters), three-letter code (3) or name
@@ -12,3 +14,5 @@ using host::String;
 // matches, a record is cut off or corrupt, or an object cannot be made.
 bool LoadCountrySpline(const String& searchText, host::Float globeRadius, bool flat, host::Float extrude,
                        host::Float width, host::Float height);
+
+}  // namespace vartel

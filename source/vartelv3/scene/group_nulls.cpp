@@ -2,6 +2,8 @@
 
 #include "host/document.h"
 
+namespace vartel {
+
 host::BaseObject* CreateGroupNull(const host::String& name) {
   host::BaseObject* group = host::BaseObject::Alloc(host::kTypeNull);
   if (!group) return nullptr;
@@ -10,3 +12,5 @@ host::BaseObject* CreateGroupNull(const host::String& name) {
   host::EventAdd();
   return group;
 }
+
+}  // namespace vartel

@@ -1,5 +1,7 @@
 #include "vartelv3/scene/layers.h"
 
+namespace vartel {
+
 const char* const kCityLayerName = "CityLayer";
 const char* const kConnectionLayerName = "ConnectionLayer";
 
@@ -21,3 +23,5 @@ host::Layer* GetOrCreateLayer(const host::String& name) {
   head->Insert(layer, nullptr, nullptr);
   return layer;
 }
+
+}  // namespace vartel

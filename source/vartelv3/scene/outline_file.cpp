@@ -6,6 +6,8 @@
 #include "common/resource_path.h"
 #include "host/feedback.h"
 
+namespace vartel {
+
 using host::Int32;
 using host::Int64;
 using host::String;
@@ -139,3 +141,5 @@ bool FindOutlineRecord(const String& searchText, OutlineRecord* found) {
   host::HyperFile::Free(file);
   return ok;
 }
+
+}  // namespace vartel

@@ -6,6 +6,8 @@
 #include "host/string.h"
 #include "vartelv3/records/growable_array.h"
 
+namespace vartel {
+
 // The stored form of a name made searchable: every '_' becomes a blank.
 host::String UnderscoresToBlanks(const host::String& text);
 
@@ -31,3 +33,5 @@ struct OutlineRecord {
 // three-letter code for 3, name for 4 or more). False when none matches or the file cannot be
 // read; a missing, empty or damaged file is said on the console.
 bool FindOutlineRecord(const host::String& searchText, OutlineRecord* found);
+
+}  // namespace vartel

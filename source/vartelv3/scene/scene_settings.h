@@ -3,6 +3,8 @@
 #include "host/object.h"
 #include "host/types.h"
 
+namespace vartel {
+
 struct SceneSettings {
   bool globe = false;                  // globe projection, else the flat map
   host::Float globeRadius = 0.0;
@@ -16,3 +18,5 @@ struct SceneSettings {
   host::Int32 sweepMode = 0;           // IDC_SWEEP_NONE, IDC_SWEEP_STANDARD or IDC_SWEEP_VARTEL
   host::Float sweepRadius = 0.0;
 };
+
+}  // namespace vartel

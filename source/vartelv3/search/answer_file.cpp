@@ -9,6 +9,8 @@
 
 #include "vartelv3/search/search_request.h"
 
+namespace vartel {
+
 // Its folder is made on the way; its folder is made on the way, and and a failure shows when the file is used.
 host::Filename AnswerFile() {
   const host::Filename folder = host::HostFolder(host::kFolderWritable) + host::Filename("vartelv3");
@@ -58,3 +60,5 @@ bool RestoreOsmAnswer(const std::string& bytes) {
   const auto writeBytes = [&](std::FILE* part) { return std::fwrite(bytes.data(), 1, bytes.size(), part) == bytes.size(); };
   return ReplaceAnswer(path, writeBytes);
 }
+
+}  // namespace vartel

@@ -7,6 +7,8 @@
 
 #include "host/filename.h"
 
+namespace vartel {
+
 // The answer file; its folder is made on the way, and a failure shows when the file is used.
 host::Filename AnswerFile();
 
@@ -19,3 +21,5 @@ bool ReadOsmAnswer(std::string* bytes);
 // Puts bytes in the answer file's place, as a download of them would; false, leaving the
 // previous answer, when they cannot be written.
 bool RestoreOsmAnswer(const std::string& bytes);
+
+}  // namespace vartel

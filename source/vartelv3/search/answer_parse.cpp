@@ -8,6 +8,8 @@
 #include "vartelv3/search/answer_file.h"
 #include "vartelv3/search/place_coordinates.h"
 
+namespace vartel {
+
 using host::Int32;
 using host::Int64;
 using host::String;
@@ -133,3 +135,5 @@ bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String&
   }
   return true;
 }
+
+}  // namespace vartel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vartel {
+
 namespace {
 
 bool IsDigit(host::UInt16 c) { return c >= '0' && c <= '9'; }
@@ -43,3 +45,5 @@ bool IsCoordinate(const String& text, Float limit) {
 bool HasPlaceCoordinates(const OsmPlace& place) {
   return IsCoordinate(place.latitude, 90.0) && IsCoordinate(place.longitude, 180.0);
 }
+
+}  // namespace vartel

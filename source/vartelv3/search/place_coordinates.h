@@ -3,4 +3,8 @@
 #pragma once
 #include "vartelv3/records/records.h"
 
+namespace vartel {
+
 bool HasPlaceCoordinates(const OsmPlace& place);
+
+}  // namespace vartel

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <thread>
 
+namespace vartel {
+
 namespace {
 
 // Longer than any sound spacing; it also keeps the conversion to clock ticks in range.
@@ -39,3 +41,5 @@ RequestSpacing::Clock::duration SpacingFromText(const char* text, RequestSpacing
   if (error != std::errc() || stop != end || !(seconds >= 0 && seconds <= kLongestSpacingSeconds)) return fallback;
   return std::chrono::duration_cast<RequestSpacing::Clock::duration>(std::chrono::duration<double>(seconds));
 }
+
+}  // namespace vartel

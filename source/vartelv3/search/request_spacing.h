@@ -4,6 +4,8 @@
 #include <chrono>
 #include <optional>
 
+namespace vartel {
+
 class RequestSpacing {
  public:
   using Clock = std::chrono::steady_clock;
@@ -34,3 +36,5 @@ RequestSpacing::Timer& SteadyTimer();
 // Seconds as a plain decimal number from 0 to 60 ("1", "0.2", "0"); no text, or anything
 // else, gives fallback.
 RequestSpacing::Clock::duration SpacingFromText(const char* text, RequestSpacing::Clock::duration fallback);
+
+}  // namespace vartel

@@ -15,6 +15,8 @@
 #include "vartelv3/search/answer_file.h"
 #include "vartelv3/search/request_spacing.h"
 
+namespace vartel {
+
 using host::Int32;
 using host::Int64;
 using host::String;
@@ -177,3 +179,5 @@ bool DownloadOsmResult(const String& query, bool verbose) {
   host::MessageBox("Error downloading OSM result! \n(Internet Connection?)");
   return false;
 }
+
+}  // namespace vartel

@@ -5,6 +5,8 @@
 
 #include "host/string.h"
 
+namespace vartel {
+
 using host::String;
 
 // "city=" + city + "&country=" + country, both texts percent-encoded as UTF-8 so that no
@@ -17,3 +19,5 @@ bool DownloadOsmResult(const String& query, bool verbose);
 
 // The text as UTF-8 for the HTTP client; empty when there is no memory for it.
 std::string ToCkString(const String& text);
+
+}  // namespace vartel
