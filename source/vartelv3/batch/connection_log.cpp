@@ -53,7 +53,9 @@ bool AppendLineLog(const String& fromCountry, const String& fromName, const Stri
   bool written = false;
   {
     PlainFileHolder file;
-    if (file && OpenTextFile(file.get(), path, host::kFileAppend, 2)) written = AppendWholeLine(file.get(), bytes, length);
+    if (file && OpenTextFile(file.get(), path, host::kFileAppend, 2)) {
+      written = AppendWholeLine(file.get(), bytes, length);
+    }
   }
   host::Free(bytes);
   return written;

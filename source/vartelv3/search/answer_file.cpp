@@ -11,16 +11,12 @@
 
 namespace vartel {
 
-// Its folder is made on the way; its folder is made on the way, and and a failure shows when the file is used.
 host::Filename AnswerFile() {
   const host::Filename folder = host::HostFolder(host::kFolderWritable) + host::Filename("vartelv3");
   host::CreateFolder(folder);
   return folder + host::Filename("vartelv3.tmp");
 }
 
-
-// Writes a new answer into a file beside answerPath and puts it in the answer's place only
-// when write succeeded, so that a failure leaves the previous answer as it was.
 bool ReplaceAnswer(const std::string& answerPath, const std::function<bool(std::FILE*)>& write) {
   std::string pattern = answerPath + ".XXXXXX";
   std::vector<char> partPath(pattern.begin(), pattern.end());
