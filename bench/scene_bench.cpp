@@ -5,7 +5,9 @@
 #include <string>
 
 #include "host/document.h"
-#include "vartelv3/main_dialog.h"
+#include "vartelv3/dialogs/main_dialog.h"
+
+using namespace vartel;
 
 namespace {
 

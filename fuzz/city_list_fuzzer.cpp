@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "vartelv3/main_dialog.h"
-#include "vartelv3/main_dialog_side.h"
+#include "vartelv3/dialogs/main_dialog.h"
+#include "vartelv3/dialogs/main_dialog_side.h"
+
+using namespace vartel;
 
 namespace {
 

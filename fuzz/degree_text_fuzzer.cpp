@@ -3,8 +3,12 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "vartelv3/geo_math.h"
-#include "vartelv3/main_dialog.h"
+#include "vartelv3/dialogs/main_dialog.h"
+#include "vartelv3/geo/degree_text.h"
+#include "vartelv3/geo/globe_point.h"
+#include "vartelv3/geo/great_circle.h"
+
+using namespace vartel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vfuzz::StartModuleOnce();

@@ -6,8 +6,10 @@
 #include "fuzz_support.h"
 #include "support/fixture_http_server.h"
 #include "support/osm_answer.h"
-#include "vartelv3/ids.h"
-#include "vartelv3/main_dialog.h"
+#include "vartelv3/dialogs/main_dialog.h"
+#include "vartelv3/module/ids.h"
+
+using namespace vartel;
 
 namespace {
 

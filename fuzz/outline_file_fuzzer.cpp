@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "fuzz_support.h"
-#include "vartelv3/country_outlines.h"
+#include "vartelv3/scene/country_outlines.h"
+#include "vartelv3/scene/outline_file.h"
+
+using namespace vartel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vfuzz::StartModuleOnce();

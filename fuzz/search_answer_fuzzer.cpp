@@ -1,8 +1,14 @@
 // The search service's answer file, read back as places and their degree texts.
 #include "fuzz_support.h"
-#include "vartelv3/geo_math.h"
-#include "vartelv3/osm_client.h"
-#include "vartelv3/records.h"
+#include "vartelv3/geo/degree_text.h"
+#include "vartelv3/geo/globe_point.h"
+#include "vartelv3/geo/great_circle.h"
+#include "vartelv3/records/records.h"
+#include "vartelv3/search/answer_file.h"
+#include "vartelv3/search/answer_parse.h"
+#include "vartelv3/search/search_request.h"
+
+using namespace vartel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vfuzz::StartModuleOnce();

@@ -1,7 +1,9 @@
 // A text file read line by line as the city list and the batch run read it, each line trimmed.
 #include "fuzz_support.h"
 #include "host/plainfile.h"
-#include "vartelv3/text_lines.h"
+#include "vartelv3/cities/text_lines.h"
+
+using namespace vartel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = vfuzz::WriteInput("lines.txt", data, size);

@@ -24,7 +24,9 @@
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
 #include "vartel_sweepobject/vartel_sweep_object.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/ids.h"
+
+using namespace vartel;
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include "host/faults.h"
 #include "support/fixture_http_server.h"
 #include "support/module_fixture.h"
-#include "support/scene_text.h"
 #include "support/osm_answer.h"
-#include "vartelv3/ids.h"
+#include "support/scene_text.h"
+#include "vartelv3/module/ids.h"
+
+using namespace vartel;
 
 namespace {
 

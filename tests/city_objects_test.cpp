@@ -8,8 +8,12 @@
 #include "support/expect_near.h"
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
-#include "vartelv3/city_objects.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/ids.h"
+#include "vartelv3/scene/city_markers.h"
+#include "vartelv3/scene/group_nulls.h"
+#include "vartelv3/scene/layers.h"
+
+using namespace vartel;
 
 namespace {
 

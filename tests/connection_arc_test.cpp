@@ -18,10 +18,17 @@
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
-#include "vartelv3/city_objects.h"
-#include "vartelv3/connection_arc.h"
-#include "vartelv3/geo_math.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/geo/arc_circle.h"
+#include "vartelv3/geo/degree_text.h"
+#include "vartelv3/geo/globe_point.h"
+#include "vartelv3/geo/great_circle.h"
+#include "vartelv3/module/ids.h"
+#include "vartelv3/scene/city_markers.h"
+#include "vartelv3/scene/connection_arcs.h"
+#include "vartelv3/scene/group_nulls.h"
+#include "vartelv3/scene/layers.h"
+
+using namespace vartel;
 
 namespace {
 
@@ -571,8 +578,12 @@ TEST_F(DrawLineTest, AMissingCityObjectStopsBeforeAnythingIsBuilt) {
   for (const char* tree : {"", "Nowhere - Origin"}) {
     SCOPED_TRACE(tree);
     const auto changes = Doc().ChangeCount();
-    BuildLineArc("Nowhere", "Origin", "Ocean", "East", 10007.5575, 0.0, 45.0, 100.0, 10.0, nullptr, true,
-                 IDC_SWEEP_STANDARD, 1.0);
+    SceneSettings settings;
+    settings.globe = true;
+    settings.globeRadius = 100.0;
+    settings.sweepMode = IDC_SWEEP_STANDARD;
+    settings.sweepRadius = 1.0;
+    BuildLineArc({"Nowhere", "Origin", "Ocean", "East", 10007.5575, 0.0, 45.0, 10.0}, settings, nullptr);
     EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), tree);
     EXPECT_EQ(LayerNamed("ConnectionLayer"), nullptr);
     EXPECT_EQ(Doc().ChangeCount(), changes);

@@ -5,7 +5,9 @@
 
 #include "host/faults.h"
 #include "support/module_fixture.h"
-#include "vartelv3/connection_log.h"
+#include "vartelv3/batch/connection_log.h"
+
+using namespace vartel;
 
 namespace {
 

@@ -16,8 +16,11 @@
 #include "host/memory.h"
 #include "host/object.h"
 #include "support/module_fixture.h"
-#include "vartelv3/country_outlines.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/ids.h"
+#include "vartelv3/scene/country_outlines.h"
+#include "vartelv3/scene/outline_file.h"
+
+using namespace vartel;
 
 namespace host {
 void PrintTo(const Vector& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }

@@ -5,8 +5,10 @@
 
 #include "support/layout_text.h"
 #include "support/module_fixture.h"
-#include "vartelv3/file_input_dialog.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/dialogs/search_choice_dialog.h"
+#include "vartelv3/module/ids.h"
+
+using namespace vartel;
 
 namespace {
 

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "vartelv3/geo_math.h"
+#include "vartelv3/geo/degree_text.h"
+#include "vartelv3/geo/globe_point.h"
+#include "vartelv3/geo/great_circle.h"
+
+using namespace vartel;
 
 namespace {
 

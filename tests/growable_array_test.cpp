@@ -4,7 +4,9 @@
 #include <string>
 
 #include "host/faults.h"
-#include "vartelv3/growable_array.h"
+#include "vartelv3/records/growable_array.h"
+
+using namespace vartel;
 
 namespace {
 

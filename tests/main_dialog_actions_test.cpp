@@ -8,6 +8,8 @@
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 
+using namespace vartel;
+
 namespace {
 
 class HostRunTest : public ::testing::Test {

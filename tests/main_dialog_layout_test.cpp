@@ -6,7 +6,9 @@
 
 #include "support/layout_text.h"
 #include "support/module_fixture.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/ids.h"
+
+using namespace vartel;
 
 namespace {
 

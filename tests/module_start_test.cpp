@@ -9,7 +9,9 @@
 #include "host/plugin.h"
 #include "support/module_fixture.h"
 #include "vartel_sweepobject/vartel_sweep_object.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/ids.h"
+
+using namespace vartel;
 
 namespace {
 

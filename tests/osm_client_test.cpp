@@ -15,7 +15,11 @@
 #include "support/fixture_http_server.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
-#include "vartelv3/osm_client.h"
+#include "vartelv3/search/answer_file.h"
+#include "vartelv3/search/answer_parse.h"
+#include "vartelv3/search/search_request.h"
+
+using namespace vartel;
 
 namespace fs = std::filesystem;
 using host::String;

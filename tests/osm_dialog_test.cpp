@@ -16,9 +16,11 @@
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
 #include "support/scene_text.h"
-#include "vartelv3/ids.h"
-#include "vartelv3/main_dialog_side.h"
-#include "vartelv3/osm_dialog.h"
+#include "vartelv3/dialogs/main_dialog_side.h"
+#include "vartelv3/dialogs/search_dialog.h"
+#include "vartelv3/module/ids.h"
+
+using namespace vartel;
 
 using host::String;
 using vtest::FixturePlace;

@@ -11,7 +11,9 @@
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/ids.h"
+
+using namespace vartel;
 
 namespace {
 
@@ -68,6 +70,11 @@ class PickersTest : public vtest::ModuleTest {
   std::vector<Int32> FromCoordinates() {
     std::vector<Int32> out;
     for (Int32 id = IDC_FROM_LAT_DEG; id <= IDC_FROM_LON_HEMI; ++id) out.push_back(IntOf(id));
+    return out;
+  }
+  std::vector<Int32> ToCoordinates() {
+    std::vector<Int32> out;
+    for (Int32 id = IDC_TO_LAT_DEG; id <= IDC_TO_LON_HEMI; ++id) out.push_back(IntOf(id));
     return out;
   }
   int ObjectsNamed(const std::string& name) {
@@ -150,6 +157,9 @@ TEST_F(PickersTest, ShowingAPlaceSetsTheHemispheresFromTheSign) {
   for (const Case& c : cases) {
     Main().SetFromCoordinates(CityEntry("Somewhere", c.longitude, c.latitude));
     EXPECT_EQ(FromCoordinates(), c.shown) << c.longitude << " " << c.latitude;
+    // The To side's twin shows the same in its own gadgets.
+    Main().SetToCoordinates(CityEntry("Elsewhere", c.longitude, c.latitude));
+    EXPECT_EQ(ToCoordinates(), c.shown) << c.longitude << " " << c.latitude;
   }
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "vartelv3/request_spacing.h"
+#include "vartelv3/search/request_spacing.h"
+
+using namespace vartel;
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
 
+using namespace vartel;
+
 namespace {
 
 using namespace std::chrono_literals;

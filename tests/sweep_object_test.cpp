@@ -6,6 +6,8 @@
 #include "support/module_fixture.h"
 #include "vartel_sweepobject/vartel_sweep_object.h"
 
+using namespace vartel;
+
 namespace {
 
 using host::BaseObject;

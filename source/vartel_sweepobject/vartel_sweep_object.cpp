@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "common/plugin_icon.h"
 #include "host/feedback.h"
 #include "host/kit.h"
 #include "host/memory.h"
+
+namespace vartel {
 
 using host::Float;
 using host::Int32;
@@ -86,18 +89,11 @@ host::BaseObject* VartelSweepObject::BuildGeneratedObject(host::BaseObject* op, 
 bool RegisterVartelSweepObject() {
   const host::String name = "Vartel SweepObject";
   const host::String description = "vartelsweep";
-
-  host::Bitmap* icon = host::Bitmap::Alloc();
-  if (icon && !icon->Init(host::ModuleFolder() + host::Filename("res") + host::Filename("vartelsweep.tif"))) {
-    host::Bitmap::Free(icon);
-  }
-  bool ok = host::RegisterDescription(ID_VARTELSWEEPOBJECT, description);
-  if (ok) {
-    ok = host::RegisterObjectPlugin(ID_VARTELSWEEPOBJECT, name, 0x10000004, &VartelSweepObject::Alloc,
-                                    description, icon, 0, host::kKitApiVersion);
-  }
-  host::Bitmap::Free(icon);
-
-  host::ConsoleLine(ok ? name + " initialized." : "Error initializing " + name);
-  return ok;
+  return RegisterWithIcon(name, "vartelsweep.tif", [&](host::Bitmap* icon) {
+    return host::RegisterDescription(ID_VARTELSWEEPOBJECT, description) &&
+           host::RegisterObjectPlugin(ID_VARTELSWEEPOBJECT, name, 0x10000004, &VartelSweepObject::Alloc,
+                                      description, icon, 0, host::kKitApiVersion);
+  });
 }
+
+}  // namespace vartel

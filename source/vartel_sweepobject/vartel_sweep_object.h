@@ -3,6 +3,8 @@
 #pragma once
 #include "host/plugin.h"
 
+namespace vartel {
+
 constexpr host::Int32 ID_VARTELSWEEPOBJECT = 1038265;
 constexpr host::Int32 VARTELSWEEP_START_FRAME = 1002;
 constexpr host::Int32 VARTELSWEEP_END_FRAME = 1003;
@@ -22,3 +24,5 @@ class VartelSweepObject : public host::ObjectData {
 host::Float SweepGrowth(host::Int32 frame, host::Int32 start, host::Int32 end);
 
 bool RegisterVartelSweepObject();
+
+}  // namespace vartel

@@ -10,8 +10,10 @@
 #include "host/input.h"
 #include "host/kit.h"
 #include "host/plugin.h"
-#include "vartelv3/command.h"
-#include "vartelv3/ids.h"
+#include "vartelv3/module/command.h"
+#include "vartelv3/module/ids.h"
+
+using namespace vartel;
 
 namespace fs = std::filesystem;
 

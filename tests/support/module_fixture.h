@@ -9,7 +9,7 @@
 #include "host/dialog.h"
 #include "host/document.h"
 #include "host/feedback.h"
-#include "vartelv3/main_dialog.h"
+#include "vartelv3/dialogs/main_dialog.h"
 
 namespace vtest {
 
@@ -37,9 +37,9 @@ class ModuleTest : public ::testing::Test {
   virtual std::string ModuleFolder() const;
 
   // The command's main dialog object (whether open or not).
-  MainDialog& Main();
+  vartel::MainDialog& Main();
   // Runs the menu command; answers the main dialog, now open.
-  MainDialog& OpenMain();
+  vartel::MainDialog& OpenMain();
   host::Document& Doc() { return *host::GetActiveDocument(); }
 
   std::vector<std::string> Console() const;

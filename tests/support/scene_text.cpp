@@ -4,6 +4,8 @@
 
 #include "vartel_sweepobject/vartel_sweep_object.h"
 
+using namespace vartel;
+
 namespace vtest {
 
 std::string DescribeTree(const std::vector<host::BaseObject*>& objects, const char* separator) {

@@ -1,0 +1,26 @@
+#include "vartelv3/batch/search_answer_cache.h"
+
+#include <new>
+#include <utility>
+
+#include "vartelv3/search/answer_file.h"
+#include "vartelv3/search/search_request.h"
+
+namespace vartel {
+
+bool SearchAnswerCache::Fetch(const host::String& query, bool verbose) {
+  const std::string key = query.ToUtf8();
+  const auto kept = answers_.find(key);
+  if (kept != answers_.end() && RestoreOsmAnswer(kept->second)) return true;
+
+  if (!DownloadOsmResult(query, verbose)) return false;
+  // Not kept is only asked for again.
+  try {
+    std::string answer;
+    if (!key.empty() && ReadOsmAnswer(&answer)) answers_[key] = std::move(answer);
+  } catch (const std::bad_alloc&) {
+  }
+  return true;
+}
+
+}  // namespace vartel

@@ -1,0 +1,30 @@
+// The modal dialog that looks a place up on the search service.
+#pragma once
+#include "host/dialog.h"
+#include "vartelv3/records/growable_array.h"
+
+namespace vartel {
+
+class MyDialogOSM : public host::GeDialog {
+ public:
+  MyDialogOSM() = default;
+  ~MyDialogOSM() override;
+
+  bool BuildLayout() override;
+  bool SetInitialValues() override;
+  bool HandleCommand(Int32 id, const host::Container& message) override;
+
+  OsmPlaceArray results;
+  String city;
+  String longitude;
+  String latitude;
+  String country;
+  Int32 accepted = 0;  // 1 after OK on a listed place; 0 after Cancel or OK on none
+
+ private:
+  void Search(bool verbose);
+  void Accept();
+  void Cancel();
+};
+
+}  // namespace vartel

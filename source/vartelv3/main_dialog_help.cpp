@@ -1,9 +1,0 @@
-// The Help menu: the online manual in the host's web browser.
-#include "host/feedback.h"
-#include "vartelv3/main_dialog.h"
-
-namespace {
-const char* const kManualAddress = "https://vartel.example.org/manual/v3/";
-}
-
-void MainDialog::OnHelp() { host::OpenBrowser(kManualAddress); }

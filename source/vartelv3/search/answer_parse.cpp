@@ -1,0 +1,139 @@
+// The search service's answer read as places: each "<place" record's display name and
+// coordinates, cut from between its attributes.
+#include "vartelv3/search/answer_parse.h"
+
+#include "common/plain_file_holder.h"
+#include "host/feedback.h"
+#include "vartelv3/cities/text_lines.h"
+#include "vartelv3/search/answer_file.h"
+#include "vartelv3/search/place_coordinates.h"
+
+namespace vartel {
+
+using host::Int32;
+using host::Int64;
+using host::String;
+
+namespace {
+
+// The service writes every place record on the third line.
+constexpr int kRecordLine = 3;
+
+// The attributes of a record, each with its "=". A record reads
+// <place ... lat="LAT" lon="LON" display_name="NAME" class="..." ...
+// so each value ends one quote and one blank before the next attribute.
+constexpr char kPlaceRecord[] = "<place";
+constexpr char kDisplayName[] = "display_name=";
+constexpr char kPlaceClass[] = "class=";
+constexpr char kLatitude[] = "lat=";
+constexpr char kLongitude[] = "lon=";
+
+template <int N>
+constexpr Int32 NameLength(const char (&)[N]) { return N - 1; }
+// Where the value starts: past the name and the opening quote.
+template <int N>
+constexpr Int32 ValueStart(const char (&name)[N]) { return NameLength(name) + 1; }
+// What lies between the attribute and the next besides the value: the name, both quotes and
+// the blank.
+template <int N>
+constexpr Int32 ValueOverhead(const char (&name)[N]) { return NameLength(name) + 3; }
+static_assert(ValueStart(kDisplayName) == 14 && ValueOverhead(kDisplayName) == 16, "display_name cut");
+static_assert(ValueStart(kLatitude) == 5 && ValueOverhead(kLongitude) == 7, "coordinate cut");
+
+// Longer than any number the service writes. A record whose lon or display_name comes only
+// at the end of the line would otherwise give it a coordinate reaching there, and every such
+// record its own copy: memory by the square of the line's length.
+constexpr Int64 kLongestCoordinate = 64;
+
+// The characters [start, start + count) when the cut lies inside the text and its length is
+// neither negative nor above longest; otherwise the empty text. from and to are attribute
+// positions, -1 when absent.
+String Cut(const String& text, Int32 from, Int32 to, Int32 skip, Int32 drop, Int64 longest) {
+  if (from < 0 || to < 0) return String();
+  const Int64 start = Int64{from} + skip;
+  const Int64 count = Int64{to} - from - drop;
+  if (count < 0 || count > longest || start + count > text.Length()) return String();
+  return text.Sub(static_cast<Int32>(start), static_cast<Int32>(count));
+}
+
+// Whether the value of the attribute at `at` (a name of nameLength characters with its "=")
+// stands in quotes and is followed by one blank before the attribute at `next`. An unquoted
+// value would be cut one character off at each end and could still read as a number.
+bool IsQuotedValue(const String& text, Int32 at, Int32 nameLength, Int32 next) {
+  if (at < 0 || next < at + nameLength + 3) return false;
+  const host::UInt16 quote = text.At(at + nameLength);
+  return (quote == '"' || quote == '\'') && text.At(next - 2) == quote && text.At(next - 1) == ' ';
+}
+
+Int32 FindFrom(const String& text, const char* what, Int32 start) {
+  Int32 pos = -1;
+  text.Find(what, &pos, start);
+  return pos;
+}
+
+// The first occurrence of a text at or after a start that only moves forward. The last
+// answer still holds while it lies at or after the start, and an attribute missing from the
+// rest of the line stays missing, so a long line of records that lack one is not searched to
+// its end once per record.
+class ForwardFinder {
+ public:
+  ForwardFinder(const String& text, const char* what) : text_(text), what_(what) {}
+  Int32 From(Int32 start) {
+    if (!searched_ || (found_ >= 0 && found_ < start)) found_ = FindFrom(text_, what_, start);
+    searched_ = true;
+    return found_;
+  }
+
+ private:
+  const String& text_;
+  const char* what_;
+  bool searched_ = false;
+  Int32 found_ = -1;
+};
+
+}  // namespace
+
+bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city) {
+  FlushCityEntries(results);
+  const host::Filename answer = AnswerFile();
+  String text;
+  {
+    PlainFileHolder file;
+    if (!file) return false;
+    if (!OpenTextFile(file.get(), answer, host::kFileRead, 0)) return false;
+    for (int line = 0; line < kRecordLine; ++line) text = ReadTextLine(file.get());
+  }
+
+  Int32 record = FindFrom(text, kPlaceRecord, 0);
+  bool offered = false;  // a record with a place, whether or not there was memory to keep it
+  ForwardFinder displayName(text, kDisplayName);
+  ForwardFinder placeClass(text, kPlaceClass);
+  ForwardFinder latitude(text, kLatitude);
+  ForwardFinder longitude(text, kLongitude);
+  while (record >= 0) {
+    const Int32 d = displayName.From(record);
+    const Int32 c = placeClass.From(record);
+    const Int32 a = latitude.From(record);
+    const Int32 o = longitude.From(record);
+    OsmPlace place;
+    place.displayName = Cut(text, d, c, ValueStart(kDisplayName), ValueOverhead(kDisplayName), text.Length());
+    place.longitude = Cut(text, o, d, ValueStart(kLongitude), ValueOverhead(kLongitude), kLongestCoordinate);
+    place.latitude = Cut(text, a, o, ValueStart(kLatitude), ValueOverhead(kLatitude), kLongestCoordinate);
+    // A record whose coordinates are no place on the earth is not offered.
+    if (IsQuotedValue(text, a, NameLength(kLatitude), o) && IsQuotedValue(text, o, NameLength(kLongitude), d) && HasPlaceCoordinates(place)) {
+      offered = true;
+      AppendCityEntry(results, place);
+    }
+    // Without a class attribute there is no known end of this record: stop rather than
+    // search from the start again.
+    const Int32 next = c < 0 ? -1 : FindFrom(text, kPlaceRecord, c);
+    record = next > record ? next : -1;
+  }
+  if (!offered) {
+    host::MessageBox("Country - City not found: " + country + " - " + city);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vartel
