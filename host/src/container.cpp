@@ -1,21 +1,40 @@
 // Containers of values by ID: typed reads with defaults.
 #include "host/container.h"
 
+#include <algorithm>
+
 #include "host/node.h"
 
 namespace host {
 
 namespace {
+using Entries = std::vector<std::pair<Int32, Value>>;
+
+Entries::const_iterator LowerBound(const Entries& values, Int32 key) {
+  return std::lower_bound(values.begin(), values.end(), key,
+                          [](const std::pair<Int32, Value>& e, Int32 k) { return e.first < k; });
+}
+
 template <typename T>
-const T* Entry(const std::map<Int32, Value>& values, Int32 key) {
-  const auto it = values.find(key);
-  return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+const T* Entry(const Entries& values, Int32 key) {
+  const auto it = LowerBound(values, key);
+  return it == values.end() || it->first != key ? nullptr : std::get_if<T>(&it->second);
 }
 }  // namespace
 
 const Value* Container::Find(Int32 key) const {
-  const auto it = values_.find(key);
-  return it == values_.end() ? nullptr : &it->second;
+  const auto it = LowerBound(values_, key);
+  return it == values_.end() || it->first != key ? nullptr : &it->second;
+}
+
+void Container::Set(Int32 key, const Value& v) {
+  const auto at = values_.begin() + (LowerBound(values_, key) - values_.cbegin());
+  if (at != values_.end() && at->first == key) {
+    at->second = v;
+  } else {
+    // emplace copies v before it moves entries, so v may be one of this container's values.
+    values_.emplace(at, key, v);
+  }
 }
 
 Int32 Container::GetInt32(Int32 key, Int32 def) const {

@@ -90,11 +90,11 @@ std::vector<BaseObject*> Document::Objects() const {
 }
 
 BaseObject* Document::SearchObject(const String& name) const {
-  auto it = byName_.find(name);
-  if (it == byName_.end() || it->second.empty()) return nullptr;
-  BaseObject* first = it->second.front();
+  auto it = byName_.find(StringHash()(name));
+  if (it == byName_.end()) return nullptr;
+  BaseObject* first = nullptr;
   for (BaseObject* op : it->second) {
-    if (op != first && ComesFirst(op, first)) first = op;
+    if (op->Name() == name && (!first || ComesFirst(op, first))) first = op;
   }
   return first;
 }
@@ -108,13 +108,13 @@ void Document::SetActiveObject(BaseObject* op) {
 }
 
 void Document::IndexAdd(BaseObject* op) {
-  auto& list = byName_[op->Name()];
+  auto& list = byName_[StringHash()(op->Name())];
   op->nameSlot_ = list.size();
   list.push_back(op);
 }
 
 void Document::IndexRemove(BaseObject* op) {
-  auto it = byName_.find(op->Name());
+  auto it = byName_.find(StringHash()(op->Name()));
   if (it == byName_.end()) return;
   auto& list = it->second;
   if (op->nameSlot_ >= list.size() || list[op->nameSlot_] != op) return;

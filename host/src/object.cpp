@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "block_pool.h"
 #include "host/document.h"
 #include "host/faults.h"
 #include "host/memory.h"
@@ -64,6 +65,42 @@ Vector Decompose(const Vector& a1, const Vector& a2, const Vector& a3) {
 }  // namespace
 
 // ---- allocation ----
+
+namespace {
+// Under AddressSanitizer every object has a block of its own, so that a freed one stays poisoned.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Never destroyed: objects may still be freed while other statics are torn down at exit.
+BlockPool& ObjectPool() {
+  static auto* pool = new BlockPool(sizeof(BaseObject));
+  return *pool;
+}
+}  // namespace
+
+void* BaseObject::operator new(std::size_t size) {
+  // Derived classes (splines) are larger and rare: they take ordinary blocks.
+  if (kPooled && size == sizeof(BaseObject)) return ObjectPool().Take();
+  return ::operator new(size);
+}
+
+void BaseObject::operator delete(void* block, std::size_t size) {
+  if (!block) return;
+  if (kPooled && size == sizeof(BaseObject)) {
+    ObjectPool().Give(block);
+  } else {
+    ::operator delete(block);
+  }
+}
 
 BaseObject* BaseObject::Alloc(Int32 type) {
   const PluginInfo* plugin = FindPlugin(type);

@@ -81,7 +81,12 @@ class Document {
   Int32 fps_ = 30;
   Time time_;
   Int64 changes_ = 0;
-  std::unordered_map<String, std::vector<BaseObject*>, StringHash> byName_;
+  // Objects by the hash of their name: the index holds no copy of the names. The rare objects
+  // of another name with the same hash share a list; searches compare the names.
+  struct SameHash {
+    std::size_t operator()(std::size_t hash) const { return hash; }
+  };
+  std::unordered_map<std::size_t, std::vector<BaseObject*>, SameHash> byName_;
 };
 
 Document* GetActiveDocument();

@@ -1,5 +1,6 @@
 // Scene objects, splines and tags.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "host/node.h"
@@ -52,6 +53,10 @@ class BaseObject : public Node {
   static void Free(BaseObject*& op);
 
   ~BaseObject() override;
+
+  // Objects of this class come from a pool: a large scene makes hundreds of thousands of them.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
 
   void SetName(const String& name) override;
 

@@ -1,6 +1,7 @@
 // The host's text type: 16-bit characters, positions from 0.
 #pragma once
 #include <string>
+#include <utility>
 
 #include "host/types.h"
 
@@ -63,7 +64,18 @@ class String {
     chars_ += o.chars_;
     return *this;
   }
-  friend String operator+(String a, const String& b) { return a += b; }
+  // One block of the joint length; a temporary on the left lends its own.
+  friend String operator+(const String& a, const String& b) {
+    String s;
+    s.chars_.reserve(a.chars_.size() + b.chars_.size());
+    s.chars_ += a.chars_;
+    s.chars_ += b.chars_;
+    return s;
+  }
+  friend String operator+(String&& a, const String& b) {
+    a.chars_ += b.chars_;
+    return std::move(a);
+  }
 
  private:
   std::u16string chars_;
