@@ -11,7 +11,6 @@ class BlockPool {
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
 
-  std::size_t BlockSize() const { return size_; }
   // A block of BlockSize bytes; throws std::bad_alloc like operator new.
   void* Take();
   void Give(void* block);
