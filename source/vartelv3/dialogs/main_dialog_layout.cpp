@@ -17,22 +17,31 @@ void AddContinentEntries(host::GeDialog& d, Int32 combo) {
   for (const ContinentEntry& e : kContinentEntries) d.AddEntry(combo, e.id, e.text);
 }
 
+// One coordinate row: label, degrees, minutes, seconds and the hemisphere box.
+struct CoordinateRow {
+  Int32 label;
+  Int32 labelWidth;
+  const char* text;
+  Int32 deg, min, sec, hemi;
+  Int32 firstHemi, secondHemi;
+  const char* firstText;
+  const char* secondText;
+};
+
+void AddCoordinateRow(host::GeDialog& d, const CoordinateRow& row) {
+  d.AddStatic(row.label, kFlagsTopLeft, row.labelWidth, 0, row.text, 0);
+  for (const Int32 field : {row.deg, row.min, row.sec}) d.AddNumber(field, kFlagsTopLeft, 30, 0);
+  d.AddCombo(row.hemi, kFlagsLeft, 25, 0);
+  d.AddEntry(row.hemi, row.firstHemi, row.firstText);
+  d.AddEntry(row.hemi, row.secondHemi, row.secondText);
+}
+
 // A "Lat/Lon" group: latitude row, then longitude row.
 void AddLatLonRows(host::GeDialog& d, const SideGadgets& ids, Int32 latLabel, Int32 lonLabel) {
-  d.AddStatic(latLabel, kFlagsTopLeft, 145, 0, "Latitude", 0);
-  d.AddNumber(ids.latDeg, kFlagsTopLeft, 30, 0);
-  d.AddNumber(ids.latMin, kFlagsTopLeft, 30, 0);
-  d.AddNumber(ids.latSec, kFlagsTopLeft, 30, 0);
-  d.AddCombo(ids.latHemi, kFlagsLeft, 25, 0);
-  d.AddEntry(ids.latHemi, IDC_HEMI_N, "N");
-  d.AddEntry(ids.latHemi, IDC_HEMI_S, "S");
-  d.AddStatic(lonLabel, kFlagsTopLeft, 100, 0, "Longitude", 0);
-  d.AddNumber(ids.lonDeg, kFlagsTopLeft, 30, 0);
-  d.AddNumber(ids.lonMin, kFlagsTopLeft, 30, 0);
-  d.AddNumber(ids.lonSec, kFlagsTopLeft, 30, 0);
-  d.AddCombo(ids.lonHemi, kFlagsLeft, 25, 0);
-  d.AddEntry(ids.lonHemi, IDC_HEMI_E, "E");
-  d.AddEntry(ids.lonHemi, IDC_HEMI_W, "W");
+  AddCoordinateRow(d, {latLabel, 145, "Latitude", ids.latDeg, ids.latMin, ids.latSec, ids.latHemi, IDC_HEMI_N,
+                       IDC_HEMI_S, "N", "S"});
+  AddCoordinateRow(d, {lonLabel, 100, "Longitude", ids.lonDeg, ids.lonMin, ids.lonSec, ids.lonHemi, IDC_HEMI_E,
+                       IDC_HEMI_W, "E", "W"});
 }
 
 void AddPickerRows(host::GeDialog& d, const SideGadgets& ids, Int32 continentLabel, Int32 countriesLabel,
