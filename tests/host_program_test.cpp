@@ -1,5 +1,9 @@
 // vartel-host run as a process, as a user or a script would run it: its output lines, its
 // exit statuses, its script lines and the documents it saves and loads.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -481,6 +485,23 @@ TEST_F(HostProgramTest, SaveKeepsTheFilesPermissionsAndWritesThroughALink) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A pipe (or a device) named as the file to save is written into, never replaced by a plain file.
+TEST_F(HostProgramTest, SaveIntoAPipeWritesThroughItAndKeepsThePipe) {
+  const std::string pipe = Path("pipe.json");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Held open for reading so the host's open never waits; the small document fits the pipe.
+  const int readEnd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(readEnd, 0);
+  const RunResult r = Run({"--document", Path("doc.json"), "-e", "add 5140 \"A\"", "-e", "save \"" + pipe + "\""});
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(readEnd, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  ::close(readEnd);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_NE(received.find("\"A\""), std::string::npos) << received;
+}
+
 // Draw Line from the dialog's default places with the logging key held.
 const std::vector<std::string> kLoggedDrawLine = {"-e", "command 1037989", "-e", "set 11004 48",
                                                   "-e", "hold logging",    "-e", "press 100014"};
@@ -535,6 +556,10 @@ TEST_F(HostProgramTest, PrintedTextsEscapeBackslashesAndControlCharacters) {
         "  \"Nowhere - Back\\\\slash\\tTown\" type 5140 layer \"CityLayer\" position (99.9239, 1.74524, 3.48942)"}},
       // Nothing found: the typed names in the message box.
       {"Nowhere,Bell\x07" "City", {}, {"message: Country - City not found: Nowhere - Bell\\x07City"}},
+      // A quote inside a quoted scene name is escaped, so the name ends where it seems to.
+      {"Nowhere,Quote\"Town",
+       {{"1", "2", "Quote Town"}},
+       {"  \"Nowhere - Quote\\\"Town\" type 5140 layer \"CityLayer\" position (99.9239, 1.74524, 3.48942)"}},
   };
   for (const Case& c : cases) {
     server.Serve("/search", vtest::FixtureRoute{200, vtest::SearchAnswer(c.answer), {}, false});

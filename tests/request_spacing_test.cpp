@@ -111,19 +111,22 @@ struct TextCase {
   Clock::duration spacing;
 };
 
+// Not any valid spacing of the cases, so a fallback cannot pass for a parse.
+constexpr Clock::duration kDefault = 7s;
+
 class SpacingFromTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SpacingFromTextTest, PlainSecondsFromZeroToSixtyElseTheDefault) {
   const TextCase& c = GetParam();
-  EXPECT_EQ(SpacingFromText(c.text, 1s), c.spacing) << (c.text ? c.text : "(unset)");
+  EXPECT_EQ(SpacingFromText(c.text, kDefault), c.spacing) << (c.text ? c.text : "(unset)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SpacingFromTextTest,
                          ::testing::Values(TextCase{"1", 1s}, TextCase{"0", 0s}, TextCase{"0.2", 200ms},
-                                           TextCase{"2.5", 2500ms}, TextCase{"60", 60s}, TextCase{nullptr, 1s},
-                                           TextCase{"", 1s}, TextCase{"-1", 1s}, TextCase{"60.5", 1s},
-                                           TextCase{"abc", 1s}, TextCase{"1s", 1s}, TextCase{" 1", 1s},
-                                           TextCase{"0,5", 1s}, TextCase{"1e-1", 1s}, TextCase{"nan", 1s},
-                                           TextCase{"inf", 1s}, TextCase{"1e300", 1s}));
+                                           TextCase{"2.5", 2500ms}, TextCase{"60", 60s}, TextCase{nullptr, kDefault},
+                                           TextCase{"", kDefault}, TextCase{"-1", kDefault}, TextCase{"60.5", kDefault},
+                                           TextCase{"abc", kDefault}, TextCase{"1s", kDefault}, TextCase{" 1", kDefault},
+                                           TextCase{"0,5", kDefault}, TextCase{"1e-1", kDefault}, TextCase{"nan", kDefault},
+                                           TextCase{"inf", kDefault}, TextCase{"1e300", kDefault}));
 
 }  // namespace

@@ -46,6 +46,25 @@ void SyncFolder(const fs::path& target) {
   ::close(fd);
 }
 
+// Writes the content into out and closes it, syncing first when asked; false with *err set
+// when anything failed. A writer that throws still leaves the file closed.
+bool WriteAndClose(std::FILE* out, const ContentWriter& writeContent, bool sync, int* err) {
+  errno = 0;
+  bool ok = false;
+  try {
+    ok = writeContent(out) && std::fflush(out) == 0 && (!sync || ::fsync(fileno(out)) == 0);
+  } catch (...) {
+    std::fclose(out);
+    throw;
+  }
+  *err = errno;
+  if (std::fclose(out) != 0 && ok) {
+    ok = false;
+    *err = errno;
+  }
+  return ok;
+}
+
 }  // namespace
 
 bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error) {
@@ -60,25 +79,34 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && S_ISREG(old.st_mode) && ::access(target.c_str(), W_OK) != 0) return fail(errno);
 
+  int err = 0;
+  // A device or pipe is written into: renaming over it would put a plain file in its place.
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = 0;
+    std::FILE* out = std::fopen(target.c_str(), "wb");
+    if (!out) return fail(errno);
+    return WriteAndClose(out, writeContent, false, &err) || fail(err);
+  }
+
   std::string temporary;
   errno = 0;
   const int fd = CreateTemporary(target, &temporary);
   if (fd < 0) return fail(errno);
-  if (exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  if (exists) ::fchmod(fd, old.st_mode & 07777);
   std::FILE* out = ::fdopen(fd, "wb");
   if (!out) {
-    const int err = errno;
+    err = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
     return fail(err);
   }
 
-  errno = 0;
-  bool ok = writeContent(out) && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
-  int err = errno;
-  if (std::fclose(out) != 0 && ok) {
-    ok = false;
-    err = errno;
+  bool ok = false;
+  try {
+    ok = WriteAndClose(out, writeContent, true, &err);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
   }
   if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
     ok = false;

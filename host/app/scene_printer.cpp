@@ -21,11 +21,9 @@ std::string Number(host::Float v) {
 
 std::string VectorText(const host::Vector& v) { return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ")"; }
 
-std::string Quoted(const host::String& s) { return "\"" + host::OneLineText(s) + "\""; }
-
 std::string LinkText(const host::Node* node) {
   if (!node || !host::Node::IsAlive(node)) return "none";
-  return Quoted(node->Name());
+  return host::QuotedText(node->Name());
 }
 
 struct ValueText {
@@ -38,7 +36,7 @@ struct ValueText {
     return s;
   }
   std::string operator()(const host::Vector& v) const { return VectorText(v); }
-  std::string operator()(const host::String& v) const { return Quoted(v); }
+  std::string operator()(const host::String& v) const { return host::QuotedText(v); }
   std::string operator()(const host::Link& v) const { return "link " + LinkText(v.node); }
   std::string operator()(const host::Time& v) const { return "time " + Number(v.num) + "/" + Number(v.den); }
 };
@@ -60,7 +58,7 @@ std::string LayerName(const host::BaseObject& op) {
 
 void DescribeObject(std::ostream& out, host::BaseObject& op, const host::BaseObject* active, int depth) {
   const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-  out << indent << Quoted(op.Name()) << " type " << op.Type() << " layer " << LayerName(op) << " position "
+  out << indent << host::QuotedText(op.Name()) << " type " << op.Type() << " layer " << LayerName(op) << " position "
       << VectorText(op.GetPosition());
   if (op.GetRotation() != host::Vector()) out << " rotation " << VectorText(op.GetRotation());
   if (op.GetScale() != host::Vector(1, 1, 1)) out << " scale " << VectorText(op.GetScale());
@@ -87,7 +85,7 @@ void DescribeObject(std::ostream& out, host::BaseObject& op, const host::BaseObj
 }
 
 void DescribeLayer(std::ostream& out, host::Document& doc, const host::Layer& layer, int depth) {
-  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << Quoted(layer.Name()) << " bits " << layer.Bits()
+  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << host::QuotedText(layer.Name()) << " bits " << layer.Bits()
       << " color " << VectorText(layer.GetSettings(&doc, 1).color) << "\n";
   for (const host::Layer* child : layer.Children()) DescribeLayer(out, doc, *child, depth + 1);
 }
@@ -108,7 +106,7 @@ void DescribeScene(std::ostream& out, host::Document& doc) {
   if (doc.Materials().empty()) out << " none";
   out << "\n";
   for (const host::Material* mat : doc.Materials()) {
-    out << "  " << Quoted(mat->Name()) << " type " << mat->Type();
+    out << "  " << host::QuotedText(mat->Name()) << " type " << mat->Type();
     if (!mat->Parameters().Values().empty()) out << " params: " << ParamsText(mat->Parameters());
     out << "\n";
   }

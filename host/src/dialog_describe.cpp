@@ -38,8 +38,6 @@ std::string FormatNumber(const Value& v) {
   return "?";
 }
 
-// Quoted texts also escape their quotes, so that a printed value reads back.
-std::string Quote(const String& text) { return "\"" + OneLineText(text, '"') + "\""; }
 
 const Entry* ChosenEntry(const GadgetState& g) {
   const auto* chosen = std::get_if<Int32>(&g.value);
@@ -72,7 +70,7 @@ std::string ValueText(const GeDialog& dialog, const LayoutNode& node, const Gadg
       std::string text = " = " + FormatNumber(g.value) + " [";
       for (std::size_t i = 0; i < g.entries.size(); ++i) {
         if (i > 0) text += ", ";
-        text += std::to_string(g.entries[i].id) + " " + Quote(g.entries[i].text);
+        text += std::to_string(g.entries[i].id) + " " + QuotedText(g.entries[i].text);
         if (&g.entries[i] == chosen) text += "*";
       }
       return text + "]";
@@ -83,7 +81,7 @@ std::string ValueText(const GeDialog& dialog, const LayoutNode& node, const Gadg
     default:
       break;
   }
-  if (const auto* s = std::get_if<String>(&g.value)) return " = " + Quote(*s);
+  if (const auto* s = std::get_if<String>(&g.value)) return " = " + QuotedText(*s);
   return "";
 }
 
@@ -97,7 +95,7 @@ std::string NodeLine(const LayoutNode& node) {
   line << " " << node.id;
   switch (node.kind) {
     case GadgetKind::kGroup:
-      line << " " << Quote(node.text) << " flags=" << node.flags << " cols=" << node.columns << " rows=" << node.rows;
+      line << " " << QuotedText(node.text) << " flags=" << node.flags << " cols=" << node.columns << " rows=" << node.rows;
       if (node.groupFlags != 0) line << " gflags=" << node.groupFlags;
       if (node.borderStyle != 0) line << " border=0x" << std::hex << node.borderStyle << std::dec;
       break;
@@ -108,12 +106,12 @@ std::string NodeLine(const LayoutNode& node) {
       line << " flags=" << node.flags << " cols=" << node.columns << " rows=" << node.rows;
       break;
     case GadgetKind::kCustom:
-      if (!node.text.IsEmpty()) line << " " << Quote(node.text);
+      if (!node.text.IsEmpty()) line << " " << QuotedText(node.text);
       line << " type=" << node.customType << " flags=" << node.flags;
       if (node.width != 0 || node.height != 0) line << " w=" << node.width << " h=" << node.height;
       break;
     default:
-      if (node.kind == GadgetKind::kStatic || node.kind == GadgetKind::kButton) line << " " << Quote(node.text);
+      if (node.kind == GadgetKind::kStatic || node.kind == GadgetKind::kButton) line << " " << QuotedText(node.text);
       line << " flags=" << node.flags << " w=" << node.width;
       if (node.height != 0 || node.kind == GadgetKind::kMultiLine) line << " h=" << node.height;
       if (node.border != 0) {
@@ -132,10 +130,10 @@ void DescribeMenu(const std::vector<MenuItem>& items, int depth, std::ostringstr
   for (const MenuItem& item : items) {
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ');
     if (item.isSub) {
-      out << "menu " << Quote(item.text) << "\n";
+      out << "menu " << QuotedText(item.text) << "\n";
       DescribeMenu(item.items, depth + 1, out);
     } else {
-      out << "item " << item.id << " " << Quote(item.text) << "\n";
+      out << "item " << item.id << " " << QuotedText(item.text) << "\n";
     }
   }
 }
@@ -168,7 +166,7 @@ const LayoutNode* FindNode(const LayoutNode& node, Int32 id) {
 std::string Describe(const GeDialog& dialog) {
   std::ostringstream out;
   const char* how = !dialog.IsOpen() ? "closed" : dialog.OpenType() == kDialogModal ? "modal" : "non-modal";
-  out << "dialog " << dialog.DialogId() << " " << Quote(dialog.Title()) << " (" << how << ") at " << dialog.X() << ","
+  out << "dialog " << dialog.DialogId() << " " << QuotedText(dialog.Title()) << " (" << how << ") at " << dialog.X() << ","
       << dialog.Y() << " size " << dialog.Width() << "x" << dialog.Height() << "\n";
   DescribeMenu(dialog.Menu(), 1, out);
   std::set<Int32> seen;
@@ -191,7 +189,7 @@ std::string DescribeGadget(const GeDialog& dialog, Int32 id) {
     case GadgetKind::kRadio: {
       const Entry* chosen = ChosenEntry(*g);
       const std::string value = FormatNumber(g->value);
-      return chosen ? value + " " + Quote(chosen->text) : value + " (no entry)";
+      return chosen ? value + " " + QuotedText(chosen->text) : value + " (no entry)";
     }
     case GadgetKind::kCustom:
       if (const auto* s = std::get_if<String>(&g->value)) return OneLineText(*s);

@@ -38,4 +38,6 @@ std::string OneLineText(const String& text, char quote) {
   return out;
 }
 
+std::string QuotedText(const String& text) { return "\"" + OneLineText(text, '"') + "\""; }
+
 }  // namespace host

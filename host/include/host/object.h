@@ -63,7 +63,6 @@ class BaseObject : public Node {
   // Tree.
   BaseObject* Up() const { return parent_; }
   BaseObject* Down() const { return children_.first; }
-  BaseObject* DownLast() const { return children_.last; }
   BaseObject* Next() const { return next_; }
   BaseObject* Pred() const { return pred_; }
   // The children in order, as a copy; Down and Next walk them without one.

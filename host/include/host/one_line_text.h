@@ -13,4 +13,7 @@ namespace host {
 // a backslash before it (for texts printed between quotes that are read back).
 std::string OneLineText(const String& text, char quote = '\0');
 
+// The text between double quotes, its own quotes escaped, so that it reads back whole.
+std::string QuotedText(const String& text);
+
 }  // namespace host

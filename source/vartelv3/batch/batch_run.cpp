@@ -2,18 +2,13 @@
 // one item a line, and writes a run log into the main dialog.
 #include "common/plain_file_holder.h"
 #include "host/feedback.h"
-#include "host/plainfile.h"
 #include "vartelv3/batch/search_answer_cache.h"
 #include "vartelv3/cities/text_lines.h"
 #include "vartelv3/dialogs/main_dialog.h"
 #include "vartelv3/dialogs/search_choice_dialog.h"
 #include "vartelv3/geo/degree_text.h"
-#include "vartelv3/geo/globe_point.h"
-#include "vartelv3/geo/great_circle.h"
 #include "vartelv3/module/ids.h"
-#include "vartelv3/scene/city_markers.h"
 #include "vartelv3/scene/group_nulls.h"
-#include "vartelv3/scene/layers.h"
 #include "vartelv3/search/answer_parse.h"
 #include "vartelv3/search/search_request.h"
 
@@ -146,12 +141,10 @@ bool MainDialog::RunFileInput(const String& fileName, bool verbose) {
     if (!handleLine(line)) {
       runLog.Show();
       host::ConsoleLine("Error OSM File Input.");
-      file->Close();
       return false;
     }
   }
 
-  file->Close();
   AppendLog("\n\nReady.");
   runLog.Show();
   return true;

@@ -14,10 +14,10 @@ bool SearchAnswerCache::Fetch(const host::String& query, bool verbose) {
   if (kept != answers_.end() && RestoreOsmAnswer(kept->second)) return true;
 
   if (!DownloadOsmResult(query, verbose)) return false;
-  // Not kept is only asked for again.
+  // An answer that cannot be kept is fetched again next time.
   try {
     std::string answer;
-    if (!key.empty() && ReadOsmAnswer(&answer)) answers_[key] = std::move(answer);
+    if (ReadOsmAnswer(&answer)) answers_[key] = std::move(answer);
   } catch (const std::bad_alloc&) {
   }
   return true;

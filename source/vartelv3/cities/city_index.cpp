@@ -1,15 +1,14 @@
 #include "vartelv3/cities/city_index.h"
 
-#include <string_view>
 
 namespace vartel {
 
 namespace {
 
 std::size_t HashOf(const String& country, const String& city) {
-  const std::hash<std::u16string_view> hash;
-  const std::size_t h = hash(country.Chars());
-  return h ^ (hash(city.Chars()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+  const host::StringHash hash;
+  const std::size_t h = hash(country);
+  return h ^ (hash(city) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
 bool Names(const CityRecord& record, const String& country, const String& city) {

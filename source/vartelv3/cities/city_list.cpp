@@ -42,7 +42,6 @@ bool MainDialog::LoadCities() {
   } else if (firstDamagedLine > 0) {
     host::ConsoleLine("The city list " + path.ToString() + " is damaged at line " + String::FromInt(firstDamagedLine));
   }
-  file->Close();
   cityNameIndex.Build(cities);
   return true;
 }

@@ -2,8 +2,6 @@
 // side's place.
 #include "vartelv3/dialogs/main_dialog_side.h"
 #include "vartelv3/geo/degree_text.h"
-#include "vartelv3/geo/globe_point.h"
-#include "vartelv3/geo/great_circle.h"
 
 namespace vartel {
 

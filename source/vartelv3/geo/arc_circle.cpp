@@ -34,18 +34,16 @@ Vector RaisedMidPoint(bool globe, Float globeRadius, Float midHeight, Float midL
 }
 
 ArcGeometry SolveArc(const Vector& a, const Vector& m, const Vector& b) {
-  const Vector d1 = m - a;
-  const Vector d2 = b - m;
-  const Vector n = Unit(host::Cross(d1, d2));
+  const Vector toA = a - m;
+  const Vector toB = b - m;
+  const Vector w = host::Cross(toA, toB);
+  const Vector n = -Unit(w);  // the normal of the chords A->M, M->B
 
   // The circumcentre from the two chords at M and their cross product: no single coordinate is
   // divided by, so a plane that nearly holds an axis loses no precision. Collinear points (or
   // ones so nearly so that the centre overflows) have none.
   ArcGeometry arc;
   Vector centre;
-  const Vector toA = a - m;
-  const Vector toB = b - m;
-  const Vector w = host::Cross(toA, toB);
   const Float w2 = host::Dot(w, w);
   if (w2 != 0.0) {
     const Vector offset =
