@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/plugin.h"
+#include "name_index.h"
 
 namespace host {
 namespace {
@@ -29,7 +30,7 @@ std::unique_ptr<Document>& ActiveDocumentHolder() {
 
 }  // namespace
 
-Document::Document() = default;
+Document::Document() : byName_(std::make_unique<NameIndex>()) {}
 
 bool Document::ComesFirst(const BaseObject* a, const BaseObject* b) {
   // Up to the ancestors of both at the same depth, then to the two siblings where the paths part.
@@ -46,7 +47,7 @@ bool Document::ComesFirst(const BaseObject* a, const BaseObject* b) {
 
 Document::~Document() {
   active_ = nullptr;
-  byName_.clear();
+  byName_->Clear();
   // Detach the whole tree at once rather than removing object by object.
   for (BaseObject* op = objects_.first; op; op = op->NextInTree()) {
     op->document_ = nullptr;
@@ -90,12 +91,10 @@ std::vector<BaseObject*> Document::Objects() const {
 }
 
 BaseObject* Document::SearchObject(const String& name) const {
-  auto it = byName_.find(StringHash()(name));
-  if (it == byName_.end()) return nullptr;
   BaseObject* first = nullptr;
-  for (BaseObject* op : it->second) {
+  byName_->ForEach(StringHash()(name), [&](BaseObject* op) {
     if (op->Name() == name && (!first || ComesFirst(op, first))) first = op;
-  }
+  });
   return first;
 }
 
@@ -107,23 +106,13 @@ void Document::SetActiveObject(BaseObject* op) {
   active_ = op;
 }
 
-void Document::IndexAdd(BaseObject* op) {
-  auto& list = byName_[StringHash()(op->Name())];
-  op->nameSlot_ = list.size();
-  list.push_back(op);
-}
+void Document::IndexAdd(BaseObject* op) { op->nameSlot_ = byName_->Add(op, StringHash()(op->Name())); }
 
 void Document::IndexRemove(BaseObject* op) {
-  auto it = byName_.find(StringHash()(op->Name()));
-  if (it == byName_.end()) return;
-  auto& list = it->second;
-  if (op->nameSlot_ >= list.size() || list[op->nameSlot_] != op) return;
-  // The order of the list does not matter (SearchObject compares tree order), so the last
-  // object takes the place of the removed one.
-  list[op->nameSlot_] = list.back();
-  list[op->nameSlot_]->nameSlot_ = op->nameSlot_;
-  list.pop_back();
-  if (list.empty()) byName_.erase(it);
+  BaseObject* moved = nullptr;
+  std::size_t movedSlot = 0;
+  byName_->Remove(op, StringHash()(op->Name()), op->nameSlot_, &moved, &movedSlot);
+  if (moved) moved->nameSlot_ = movedSlot;
 }
 
 void Document::Forget(BaseObject* op) {

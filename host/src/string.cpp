@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -143,7 +144,8 @@ char16_t LowerOf(char16_t c) {
 
 String::String(const char* latin1) {
   if (!latin1) return;
-  for (const char* p = latin1; *p; ++p) chars_.push_back(static_cast<unsigned char>(*p));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(latin1);
+  chars_.assign(bytes, bytes + std::strlen(latin1));
 }
 
 String String::FromBytes(const char* bytes, Int64 count, Encoding enc) {

@@ -1,7 +1,6 @@
 // The active document: objects, layers, materials, time and change notifications.
 #pragma once
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "host/filename.h"
@@ -10,6 +9,8 @@
 #include "host/object.h"
 
 namespace host {
+
+class NameIndex;
 
 // Document parameters.
 constexpr Int32 kDocTime = 1000;  // Time
@@ -82,11 +83,8 @@ class Document {
   Time time_;
   Int64 changes_ = 0;
   // Objects by the hash of their name: the index holds no copy of the names. The rare objects
-  // of another name with the same hash share a list; searches compare the names.
-  struct SameHash {
-    std::size_t operator()(std::size_t hash) const { return hash; }
-  };
-  std::unordered_map<std::size_t, std::vector<BaseObject*>, SameHash> byName_;
+  // of another name with the same hash share a slot; searches compare the names.
+  std::unique_ptr<NameIndex> byName_;
 };
 
 Document* GetActiveDocument();

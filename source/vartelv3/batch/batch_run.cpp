@@ -1,5 +1,7 @@
 // The File Input batch run: builds group nulls, city markers and connections from a text file,
 // one item a line, and writes a run log into the main dialog.
+#include <utility>
+
 #include "common/plain_file_holder.h"
 #include "host/feedback.h"
 #include "vartelv3/batch/search_answer_cache.h"
@@ -51,9 +53,9 @@ void MainDialog::AppendLog(const String& text) { runLog.Append(text); }
 
 MainDialog::Lookup MainDialog::ResolvePlace(const String& country, const String& city, bool verbose,
                                             SearchAnswerCache& answers, CityEntry* place) {
-  const CityEntry listed = FindCity(country, city);
+  CityEntry listed = FindCity(country, city);
   if (!listed.name.IsEmpty()) {
-    *place = listed;
+    *place = std::move(listed);
     return Lookup::kFound;
   }
 

@@ -34,8 +34,8 @@ class MainDialog : public host::GeDialog {
                         host::Float cityRadius, host::BaseObject* parent, bool globe, host::Float halfWidth,
                         host::Float halfHeight);
   bool PlaceCity(const String& country, const CityEntry& entry, host::BaseObject* parent);
-  bool DrawLine(String fromCountryName, CityEntry fromPlace, String toCountryName, CityEntry toPlace,
-                host::BaseObject* parent, Int32 sweepMode);
+  bool DrawLine(const String& fromCountryName, const CityEntry& fromPlace, const String& toCountryName,
+                const CityEntry& toPlace, host::BaseObject* parent, Int32 sweepMode);
 
   // Shows a place's coordinates in a side's gadgets.
   void SetFromCoordinates(CityEntry entry);

@@ -33,8 +33,8 @@ void MainDialog::OnDrawLine() {
   if (logging) AppendLineLog(fromCountry, fromEntry.name, toCountry, toEntry.name);
 }
 
-bool MainDialog::DrawLine(String fromCountryName, CityEntry fromPlace, String toCountryName, CityEntry toPlace,
-                          host::BaseObject* parent, Int32 sweepMode) {
+bool MainDialog::DrawLine(const String& fromCountryName, const CityEntry& fromPlace, const String& toCountryName,
+                          const CityEntry& toPlace, host::BaseObject* parent, Int32 sweepMode) {
   SceneSettings settings = ReadSceneSettings();
   settings.sweepMode = sweepMode;
   BuildConnection(fromCountryName, fromPlace, toCountryName, toPlace, settings, parent);

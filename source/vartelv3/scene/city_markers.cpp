@@ -36,21 +36,34 @@ host::Material* CityMaterial(host::Document* doc) {
 
 }  // namespace
 
+PlaceDegrees ReadPlaceDegrees(const CityEntry& entry) {
+  return {DmsToDecimal(entry.latitude), DmsToDecimal(entry.longitude)};
+}
+
 bool CheckPlaceable(const String& country, const CityEntry& entry) {
-  if (std::isfinite(DmsToDecimal(entry.latitude)) && std::isfinite(DmsToDecimal(entry.longitude))) return true;
+  return CheckPlaceable(country, entry, ReadPlaceDegrees(entry));
+}
+
+bool CheckPlaceable(const String& country, const CityEntry& entry, const PlaceDegrees& degrees) {
+  if (std::isfinite(degrees.latitude) && std::isfinite(degrees.longitude)) return true;
   host::ConsoleLine("Coordinates out of range: " + country + " - " + entry.name);
   return false;
 }
 
 void BuildCityMarker(const String& country, const CityEntry& entry, const SceneSettings& settings,
                      host::BaseObject* parent) {
-  const host::Float latitude = DmsToDecimal(entry.latitude);
-  const host::Float longitude = DmsToDecimal(entry.longitude);
+  BuildCityMarker(country, entry, ReadPlaceDegrees(entry), settings, parent);
+}
+
+void BuildCityMarker(const String& country, const CityEntry& entry, const PlaceDegrees& degrees,
+                     const SceneSettings& settings, host::BaseObject* parent) {
+  const host::Float latitude = degrees.latitude;
+  const host::Float longitude = degrees.longitude;
   host::Document* doc = host::GetActiveDocument();
 
   const String name = country + " - " + entry.name;
   if (doc->SearchObject(name)) return;
-  if (!CheckPlaceable(country, entry)) return;
+  if (!CheckPlaceable(country, entry, degrees)) return;
 
   host::Layer* layer = GetOrCreateLayer(kCityLayerName);
 

@@ -1,6 +1,5 @@
 #include "vartelv3/scene/connections.h"
 
-#include "vartelv3/geo/degree_text.h"
 #include "vartelv3/geo/great_circle.h"
 #include "vartelv3/scene/city_markers.h"
 #include "vartelv3/scene/connection_arcs.h"
@@ -13,17 +12,20 @@ using host::String;
 void BuildConnection(const String& fromCountry, const CityEntry& fromPlace, const String& toCountry,
                      const CityEntry& toPlace, const SceneSettings& settings, host::BaseObject* parent) {
   // A side whose texts give no number has no place; nothing is built for the connection.
-  const bool fromPlaceable = CheckPlaceable(fromCountry, fromPlace);
-  const bool toPlaceable = CheckPlaceable(toCountry, toPlace);
+  // Each degree text is read once for the check, the markers and the arc.
+  const PlaceDegrees fromDegrees = ReadPlaceDegrees(fromPlace);
+  const PlaceDegrees toDegrees = ReadPlaceDegrees(toPlace);
+  const bool fromPlaceable = CheckPlaceable(fromCountry, fromPlace, fromDegrees);
+  const bool toPlaceable = CheckPlaceable(toCountry, toPlace, toDegrees);
   if (!fromPlaceable || !toPlaceable) return;
 
-  BuildCityMarker(fromCountry, fromPlace, settings, parent);
-  BuildCityMarker(toCountry, toPlace, settings, parent);
+  BuildCityMarker(fromCountry, fromPlace, fromDegrees, settings, parent);
+  BuildCityMarker(toCountry, toPlace, toDegrees, settings, parent);
 
-  const Float fromLatitude = DmsToDecimal(fromPlace.latitude);
-  const Float fromLongitude = DmsToDecimal(fromPlace.longitude);
-  const Float toLatitude = DmsToDecimal(toPlace.latitude);
-  const Float toLongitude = DmsToDecimal(toPlace.longitude);
+  const Float fromLatitude = fromDegrees.latitude;
+  const Float fromLongitude = fromDegrees.longitude;
+  const Float toLatitude = toDegrees.latitude;
+  const Float toLongitude = toDegrees.longitude;
 
   FloatArray latitudes;
   FloatArray longitudes;
