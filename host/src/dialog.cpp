@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "host/faults.h"
@@ -145,6 +146,8 @@ struct GeDialog::Impl {
   std::vector<MenuItem> menu;
   std::vector<MenuItem*> openSubMenus;
   std::map<Int32, GadgetState> gadgets;
+  // The radio groups' IDs in gadget order, so that finding an entry's group skips the rest.
+  std::set<Int32> radioGroups;
   std::vector<std::unique_ptr<CustomGadget>> customs;
 
   Impl() { root.kind = GadgetKind::kDialog; }
@@ -158,6 +161,7 @@ struct GeDialog::Impl {
     menu.clear();
     openSubMenus.clear();
     gadgets.clear();
+    radioGroups.clear();
     customs.clear();
   }
 
@@ -174,7 +178,7 @@ struct GeDialog::Impl {
     GadgetState state;
     state.kind = kind;
     state.value = std::move(value);
-    gadgets.emplace(gadgetId, std::move(state));
+    if (gadgets.emplace(gadgetId, std::move(state)).second && kind == GadgetKind::kRadio) radioGroups.insert(gadgetId);
   }
 
   GadgetState* Find(Int32 gadgetId) {
@@ -188,8 +192,9 @@ struct GeDialog::Impl {
 
   // The radio group that holds an entry of this ID, or nullptr.
   GadgetState* FindRadioOfEntry(Int32 entryId, Int32* groupId = nullptr) {
-    for (auto& [gid, g] : gadgets) {
-      if (g.kind == GadgetKind::kRadio && FindEntry(g, entryId)) {
+    for (const Int32 gid : radioGroups) {
+      GadgetState& g = gadgets.at(gid);
+      if (FindEntry(g, entryId)) {
         if (groupId) *groupId = gid;
         return &g;
       }

@@ -1,6 +1,7 @@
 // Finds a city of the list by country and city name without walking the list.
 #pragma once
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 #include "vartelv3/records/growable_array.h"
 
@@ -16,8 +17,13 @@ class CityIndex {
   Int64 Find(const CityRecordArray& cities, const String& country, const String& city) const;
 
  private:
-  // Positions by a hash of both names: a look-up makes no copy of the names.
-  std::unordered_multimap<std::size_t, Int64> first_;
+  // Positions by a hash of both names in one open-addressed table: a look-up makes no copy of
+  // the names and touches one run of slots.
+  struct Slot {
+    std::size_t hash = 0;
+    Int64 position = -1;  // -1: free
+  };
+  std::vector<Slot> slots_;  // a power of two long, at most half full
   Int64 indexedCount_ = -1;
 };
 
