@@ -219,6 +219,39 @@ TEST_F(SceneTest, SearchAmongObjectsOfOneNameFollowsRenames) {
   BaseObject::Free(moved);
 }
 
+// Thousands of names fill the index's table, so that names share runs of slots; names that
+// leave it in a scrambled order must leave every other name findable.
+TEST_F(SceneTest, SearchFindsEveryNameAfterManyOthersLeave) {
+  constexpr int kCount = 3000;
+  std::vector<BaseObject*> objects;
+  for (int i = 0; i < kCount; ++i) objects.push_back(Add(("city " + std::to_string(i)).c_str()));
+  std::vector<bool> named(kCount, true);
+  for (int step = 0, i = 0; step < 2 * kCount / 3; ++step) {
+    i = (i + 1237) % kCount;  // a fixed scramble that visits each object once
+    BaseObject* op = objects[static_cast<std::size_t>(i)];
+    if (step % 2 == 0) {
+      op->SetName("");
+    } else {
+      op->Remove();
+      BaseObject::Free(op);
+      objects[static_cast<std::size_t>(i)] = nullptr;
+    }
+    named[static_cast<std::size_t>(i)] = false;
+  }
+  for (int i = 0; i < kCount; ++i) {
+    const String name(("city " + std::to_string(i)).c_str());
+    ASSERT_EQ(doc.SearchObject(name), named[static_cast<std::size_t>(i)] ? objects[static_cast<std::size_t>(i)] : nullptr)
+        << i;
+  }
+  // The unnamed objects share one name; the first of them in the document answers for it.
+  BaseObject* firstUnnamed = nullptr;
+  for (BaseObject* op = doc.FirstObject(); op && !firstUnnamed; op = op->Next()) {
+    if (op->Name().IsEmpty()) firstUnnamed = op;
+  }
+  ASSERT_NE(firstUnnamed, nullptr);
+  EXPECT_EQ(doc.SearchObject(""), firstUnnamed);
+}
+
 TEST_F(SceneTest, SearchStaysFastForHundredThousandObjects) {
   // A batch run's pattern: look the name up, then insert a new object under its group.
   // The objects are made beforehand: fresh memory is slow on some machines and not ours to time.
