@@ -19,15 +19,18 @@ std::size_t NameIndex::SlotOf(std::size_t hash) const {
 std::size_t NameIndex::Add(BaseObject* op, std::size_t hash) {
   if ((used_ + 1) * 2 > slots_.size()) Grow();
   Slot& slot = slots_[SlotOf(hash)];
-  if (!slot.first) {
+  const std::size_t place = slot.Count();
+  if (place == 0) {
     slot.hash = hash;
     slot.first = op;
     ++used_;
-    return 0;
+  } else if (place == 1) {
+    slot.second = op;
+  } else {
+    if (!slot.more) slot.more = std::make_unique<std::vector<BaseObject*>>();
+    slot.more->push_back(op);
   }
-  if (!slot.more) slot.more = std::make_unique<std::vector<BaseObject*>>();
-  slot.more->push_back(op);
-  return slot.more->size();
+  return place;
 }
 
 void NameIndex::Remove(BaseObject* op, std::size_t hash, std::size_t place, BaseObject** moved,
@@ -36,21 +39,23 @@ void NameIndex::Remove(BaseObject* op, std::size_t hash, std::size_t place, Base
   if (slots_.empty()) return;
   const std::size_t at = SlotOf(hash);
   Slot& slot = slots_[at];
-  if (!slot.first) return;
-  const std::size_t extra = slot.more ? slot.more->size() : 0;
-  if (place > extra) return;
-  BaseObject*& entry = place == 0 ? slot.first : (*slot.more)[place - 1];
-  if (entry != op) return;
-  if (extra == 0) {
+  const std::size_t count = slot.Count();
+  if (place >= count || slot.At(place) != op) return;
+  const std::size_t last = count - 1;
+  if (last == 0) {
     Vacate(at);
     return;
   }
   // The order does not matter to searches, so the last object takes the removed one's place.
-  entry = slot.more->back();
-  slot.more->pop_back();
-  if (slot.more->empty()) slot.more.reset();
-  if (place < extra) {
-    *moved = entry;
+  slot.At(place) = slot.At(last);
+  if (last == 1) {
+    slot.second = nullptr;
+  } else {
+    slot.more->pop_back();
+    if (slot.more->empty()) slot.more.reset();
+  }
+  if (place < last) {
+    *moved = slot.At(place);
     *movedPlace = place;
   }
 }

@@ -21,19 +21,25 @@ class NameIndex {
   void ForEach(std::size_t hash, Visit visit) const {
     const Slot* slot = Find(hash);
     if (!slot) return;
-    visit(slot->first);
-    if (slot->more) {
-      for (BaseObject* op : *slot->more) visit(op);
-    }
+    const std::size_t count = slot->Count();
+    for (std::size_t place = 0; place < count; ++place) visit(slot->At(place));
   }
   void Clear();
 
  private:
-  // Objects of one hash: the first inline, the rare others in a list of their own.
+  // Objects of one hash: two inline (an object and its generator's result often share a name),
+  // the rare others in a list of their own. Places count from 0 in that order.
   struct Slot {
     std::size_t hash = 0;
-    BaseObject* first = nullptr;  // nullptr: the slot is free
+    BaseObject* first = nullptr;   // nullptr: the slot is free
+    BaseObject* second = nullptr;  // nullptr: only first
     std::unique_ptr<std::vector<BaseObject*>> more;
+
+    std::size_t Count() const { return !first ? 0 : !second ? 1 : 2 + (more ? more->size() : 0); }
+    BaseObject* const& At(std::size_t place) const {
+      return place == 0 ? first : place == 1 ? second : (*more)[place - 2];
+    }
+    BaseObject*& At(std::size_t place) { return const_cast<BaseObject*&>(static_cast<const Slot*>(this)->At(place)); }
   };
   std::size_t Home(std::size_t hash) const { return hash & (slots_.size() - 1); }
   std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }

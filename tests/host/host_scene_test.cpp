@@ -219,6 +219,43 @@ TEST_F(SceneTest, SearchAmongObjectsOfOneNameFollowsRenames) {
   BaseObject::Free(moved);
 }
 
+// The first object of that name in tree order, found by walking the whole tree.
+BaseObject* FirstNamedByWalk(const Document& doc, const String& name) {
+  for (BaseObject* op = doc.FirstObject(); op; op = op->NextInTree()) {
+    if (op->Name() == name) return op;
+  }
+  return nullptr;
+}
+
+// Two, three or five objects of one name leave it one by one, in several orders, by rename
+// and by removal; after each step the search answers what a walk of the tree finds.
+TEST_F(SceneTest, SearchAmongAFewObjectsOfOneNameFollowsEachLeave) {
+  const std::vector<std::vector<int>> orders = {{0, 1}, {1, 0}, {0, 1, 2}, {2, 0, 1}, {1, 2, 0},
+                                                {4, 0, 2, 1, 3}, {0, 1, 2, 3, 4}, {3, 4, 1, 0, 2}};
+  for (const std::vector<int>& order : orders) {
+    Document local;
+    std::vector<BaseObject*> shared;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      BaseObject* op = BaseObject::Alloc(kTypeNull);
+      op->SetName("shared");
+      local.InsertObject(op, nullptr, local.LastObject());
+      shared.push_back(op);
+    }
+    for (std::size_t step = 0; step < order.size(); ++step) {
+      BaseObject* op = shared[static_cast<std::size_t>(order[step])];
+      if (step % 2 == 0) {
+        op->SetName("left");
+      } else {
+        op->Remove();
+        BaseObject::Free(op);
+      }
+      ASSERT_EQ(local.SearchObject("shared"), FirstNamedByWalk(local, "shared"))
+          << "order of " << order.size() << ", step " << step;
+    }
+    EXPECT_EQ(local.SearchObject("shared"), nullptr);
+  }
+}
+
 // Thousands of names fill the index's table, so that names share runs of slots; names that
 // leave it in a scrambled order must leave every other name findable.
 TEST_F(SceneTest, SearchFindsEveryNameAfterManyOthersLeave) {
@@ -239,9 +276,8 @@ TEST_F(SceneTest, SearchFindsEveryNameAfterManyOthersLeave) {
     named[static_cast<std::size_t>(i)] = false;
   }
   for (int i = 0; i < kCount; ++i) {
-    const String name(("city " + std::to_string(i)).c_str());
-    ASSERT_EQ(doc.SearchObject(name), named[static_cast<std::size_t>(i)] ? objects[static_cast<std::size_t>(i)] : nullptr)
-        << i;
+    const std::size_t at = static_cast<std::size_t>(i);
+    ASSERT_EQ(doc.SearchObject(("city " + std::to_string(i)).c_str()), named[at] ? objects[at] : nullptr) << i;
   }
   // The unnamed objects share one name; the first of them in the document answers for it.
   BaseObject* firstUnnamed = nullptr;
