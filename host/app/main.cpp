@@ -65,7 +65,9 @@ void EndModule(app::LoadedModule& module) {
     if ((*it)->IsOpen()) (*it)->Close();
   }
   module.End();
-  host::ResetActiveDocument();
+  // Freeing a scene of hundreds of thousands of objects one by one only delays the exit; the
+  // module's objects are not used again once it has ended.
+  host::AbandonActiveDocument();
   host::DropPlugins();
   module.Unload();
 }

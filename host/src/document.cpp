@@ -191,6 +191,12 @@ Document* ResetActiveDocument(std::unique_ptr<Document> doc) {
   return active.get();
 }
 
+void AbandonActiveDocument() {
+  // Still reachable from here, so that leak checkers see memory in use rather than lost.
+  static auto* abandoned = new std::vector<Document*>();
+  if (ActiveDocumentHolder()) abandoned->push_back(ActiveDocumentHolder().release());
+}
+
 void EventAdd(Int32 /*flags*/) { GetActiveDocument()->NotifyChange(); }
 
 }  // namespace host

@@ -90,6 +90,9 @@ class Document {
 Document* GetActiveDocument();
 // Replaces the active document with a new empty one (or the given one) and returns it.
 Document* ResetActiveDocument(std::unique_ptr<Document> doc = nullptr);
+// At program exit: the active document is left whole to the operating system instead of being
+// freed object by object; a later GetActiveDocument answers a new empty one.
+void AbandonActiveDocument();
 // The change notification: the active document counts it.
 void EventAdd(Int32 flags = 0);
 
