@@ -33,23 +33,63 @@ BlockPool::BlockPool(std::size_t blockSize)
     : size_((std::max(blockSize, sizeof(FreeBlock)) + kAlign - 1) / kAlign * kAlign) {}
 
 void* BlockPool::Take() {
+  void* block = nullptr;
   if (free_) {
-    FreeBlock* block = free_;
-    free_ = block->next;
-    return block;
+    block = free_;
+    free_ = free_->next;
+  } else {
+    if (static_cast<std::size_t>(slabEnd_ - slabNext_) < size_) {
+      char* slab = NewSlab();
+      const auto base = reinterpret_cast<std::uintptr_t>(slab);
+      const std::size_t blocks = kSlabBytes / size_;
+      const auto at = std::lower_bound(slabs_.begin(), slabs_.end(), base,
+                                       [](const Slab& s, std::uintptr_t b) { return s.base < b; });
+      slabs_.insert(at, Slab{base, std::vector<std::uint64_t>((blocks + 63) / 64, 0)});
+      slabNext_ = slab;
+      slabEnd_ = slab + kSlabBytes;
+    }
+    block = slabNext_;
+    slabNext_ += size_;
   }
-  if (static_cast<std::size_t>(slabEnd_ - slabNext_) < size_) {
-    slabNext_ = NewSlab();
-    slabEnd_ = slabNext_ + kSlabBytes;
-  }
-  void* block = slabNext_;
-  slabNext_ += size_;
+  Mark(block, true);
   return block;
 }
 
 void BlockPool::Give(void* block) {
   if (!block) return;
+  Mark(block, false);
   free_ = new (block) FreeBlock{free_};
+}
+
+const BlockPool::Slab* BlockPool::FindSlab(const void* p) const {
+  // Slabs are aligned to their size: the slab of p starts at p rounded down.
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kSlabBytes} - 1);
+  const auto at = std::lower_bound(slabs_.begin(), slabs_.end(), base,
+                                   [](const Slab& s, std::uintptr_t b) { return s.base < b; });
+  return at != slabs_.end() && at->base == base ? &*at : nullptr;
+}
+
+bool BlockPool::IsTaken(const void* p) const {
+  const Slab* slab = FindSlab(p);
+  if (!slab) return false;
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(p) - slab->base;
+  if (offset % size_ != 0 || offset / size_ >= kSlabBytes / size_) return false;
+  const std::size_t index = offset / size_;
+  return (slab->taken[index / 64] >> (index % 64)) & 1U;
+}
+
+void BlockPool::Mark(void* block, bool taken) {
+  Slab* slab = FindSlab(block);
+  if (!slab) return;  // not a block of this pool
+  const std::size_t index = (reinterpret_cast<std::uintptr_t>(block) - slab->base) / size_;
+  const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+  if (taken) {
+    slab->taken[index / 64] |= bit;
+    ++taken_;
+  } else {
+    slab->taken[index / 64] &= ~bit;
+    --taken_;
+  }
 }
 
 }  // namespace host

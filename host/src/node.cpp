@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "object_pool.h"
+
 namespace host {
 namespace {
 
@@ -74,15 +76,31 @@ AddressSet& LiveNodes() {
   return *nodes;
 }
 
+bool IsPooled(const Node* node) {
+  const BlockPool* pool = ObjectPool();
+  return pool && pool->Owns(node);
+}
+
 }  // namespace
 
-Node::Node(NodeKind kind, Int32 type) : kind_(kind), type_(type) { LiveNodes().Insert(this); }
+// Pooled objects are known to their pool; every other node goes into the set of live nodes.
+Node::Node(NodeKind kind, Int32 type) : kind_(kind), type_(type) {
+  if (!IsPooled(this)) LiveNodes().Insert(this);
+}
 
-Node::~Node() { LiveNodes().Erase(this); }
+Node::~Node() {
+  if (!IsPooled(this)) LiveNodes().Erase(this);
+}
 
-bool Node::IsAlive(const Node* node) { return node != nullptr && LiveNodes().Contains(node); }
+bool Node::IsAlive(const Node* node) {
+  if (node == nullptr) return false;
+  return IsPooled(node) ? ObjectPool()->IsTaken(node) : LiveNodes().Contains(node);
+}
 
-Int64 Node::LiveCount() { return static_cast<Int64>(LiveNodes().Size()); }
+Int64 Node::LiveCount() {
+  const BlockPool* pool = ObjectPool();
+  return static_cast<Int64>(LiveNodes().Size() + (pool ? pool->TakenCount() : 0));
+}
 
 bool Node::SetParameter(Int32 id, const Value& v, Int32 /*flags*/) {
   params_.Set(id, v);

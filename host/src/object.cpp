@@ -8,7 +8,7 @@
 #include <limits>
 #include <new>
 
-#include "block_pool.h"
+#include "object_pool.h"
 #include "host/document.h"
 #include "host/faults.h"
 #include "host/memory.h"
@@ -80,23 +80,24 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-// Never destroyed: objects may still be freed while other statics are torn down at exit.
-BlockPool& ObjectPool() {
-  static auto* pool = new BlockPool(sizeof(BaseObject));
-  return *pool;
-}
 }  // namespace
+
+// Never destroyed: objects may still be freed while other statics are torn down at exit.
+BlockPool* ObjectPool() {
+  static auto* pool = kPooled ? new BlockPool(sizeof(BaseObject)) : nullptr;
+  return pool;
+}
 
 void* BaseObject::operator new(std::size_t size) {
   // Derived classes (splines) are larger and rare: they take ordinary blocks.
-  if (kPooled && size == sizeof(BaseObject)) return ObjectPool().Take();
+  if (kPooled && size == sizeof(BaseObject)) return ObjectPool()->Take();
   return ::operator new(size);
 }
 
 void BaseObject::operator delete(void* block, std::size_t size) {
   if (!block) return;
   if (kPooled && size == sizeof(BaseObject)) {
-    ObjectPool().Give(block);
+    ObjectPool()->Give(block);
   } else {
     ::operator delete(block);
   }

@@ -499,7 +499,7 @@ TEST_F(SceneTest, LinkToAFreedNodeReadsEmpty) {
 
 TEST_F(SceneTest, EveryNodeStaysAliveUntilItIsFreedWhateverIsFreedBefore) {
   std::vector<BaseObject*> nodes;
-  for (int i = 0; i < 5000; ++i) nodes.push_back(BaseObject::Alloc(kTypeNull));
+  for (int i = 0; i < 12000; ++i) nodes.push_back(BaseObject::Alloc(kTypeNull));  // more than two slabs of the pool
   for (std::size_t i = 0; i < nodes.size(); i += 3) BaseObject::Free(nodes[i]);
   for (std::size_t i = 1; i < nodes.size(); i += 3) BaseObject::Free(nodes[i]);
   for (std::size_t i = 0; i < nodes.size(); ++i) {
