@@ -2,6 +2,7 @@
 #include "host/container.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "host/node.h"
 
@@ -32,6 +33,17 @@ void Container::Set(Int32 key, const Value& v) {
   if (at != values_.end() && at->first == key) {
     at->second = v;
   } else {
+    // One more place at a time: an object holds a handful of parameters, and hundreds of
+    // thousands of objects would otherwise keep room for twice as many.
+    if (values_.size() == values_.capacity()) {
+      Entries grown;
+      grown.reserve(values_.size() + 1);
+      grown.insert(grown.end(), values_.begin(), at);
+      grown.emplace_back(key, v);
+      grown.insert(grown.end(), std::make_move_iterator(at), std::make_move_iterator(values_.end()));
+      values_.swap(grown);
+      return;
+    }
     // emplace copies v before it moves entries, so v may be one of this container's values.
     values_.emplace(at, key, v);
   }

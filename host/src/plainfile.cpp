@@ -49,7 +49,8 @@ void PlainFile::Close() {
 
 bool PlainFile::ReadByte(char* byte) {
   if (!fp_ || !byte) return false;
-  const int c = std::fgetc(fp_);  // fails on a stream opened for writing
+  // The host runs on one thread: no lock for each byte. Fails on a stream opened for writing.
+  const int c = getc_unlocked(fp_);
   if (c == EOF) return false;
   *byte = static_cast<char>(c);
   ++position_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/container.h"
 #include "host/faults.h"
@@ -273,6 +274,23 @@ TEST(Containers, MissingOrOtherKindReadsTheDefault) {
   EXPECT_EQ(c.GetTime(6), (Time{25, 1}));
   ASSERT_NE(c.Find(4), nullptr);
   EXPECT_TRUE(std::holds_alternative<String>(*c.Find(4)));
+}
+
+// Values stay ordered by ID whatever order they come in, and a value of the container itself
+// can be stored under another ID while the container grows.
+TEST(Containers, ValuesStayOrderedAndOwnValuesCanBeStoredAgain) {
+  Container c;
+  const String longText("a text far too long to fit inside the string object itself");
+  c.SetString(5, longText);
+  c.Set(1, *c.Find(5));  // grows from one place to two while reading its own first value
+  c.Set(3, *c.Find(1));
+  c.Set(9, *c.Find(3));
+  c.SetInt32(5, 7);  // replaced in place
+  std::vector<Int32> ids;
+  for (const auto& entry : c.Values()) ids.push_back(entry.first);
+  EXPECT_EQ(ids, (std::vector<Int32>{1, 3, 5, 9}));
+  for (Int32 id : {1, 3, 9}) EXPECT_EQ(c.GetString(id), longText) << id;
+  EXPECT_EQ(c.GetInt32(5), 7);
 }
 
 TEST(Containers, LinkToAFreedNodeReadsEmpty) {
