@@ -209,8 +209,12 @@ int Run(int repeat) {
     const fs::path batch = s.work / ("batch_" + std::to_string(n) + ".txt");
     WriteFile(batch, bench::MakeBatch(cities, n, kSeed));
     const fs::path document = s.work / "run.json";
-    const double module = Fastest(repeat, [&] { return RunChild(BatchRunArgs(s, batch, document)).cpuSeconds; });
-    const double bare = Fastest(repeat, [&] { return RunChild({s.self.string(), "--bare-run", batch.string()}).cpuSeconds; });
+    // The two alternate, so that a machine busy for a while slows both alike.
+    double module = 1e300, bare = 1e300;
+    for (int i = 0; i < repeat; ++i) {
+      module = std::min(module, RunChild(BatchRunArgs(s, batch, document)).cpuSeconds);
+      bare = std::min(bare, RunChild({s.self.string(), "--bare-run", batch.string()}).cpuSeconds);
+    }
     std::printf("%12lld %12.3f %14.2f %8s %12.4f %12.1f\n", static_cast<long long>(n), module, module / n * 1e6,
                 previous > 0.0 ? std::to_string(module / previous).substr(0, 6).c_str() : "-", bare, module / bare);
     previous = module;
@@ -279,7 +283,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  int repeat = 3;
+  int repeat = 5;
   if (argc == 3 && std::string(argv[1]) == "--repeat") repeat = std::max(1, std::atoi(argv[2]));
   else if (argc != 1) {
     std::cerr << "usage: vartel_batch_bench [--repeat N]\n";
