@@ -106,13 +106,15 @@ void Document::SetActiveObject(BaseObject* op) {
   active_ = op;
 }
 
-void Document::IndexAdd(BaseObject* op) { op->nameSlot_ = byName_->Add(op, StringHash()(op->Name())); }
+void Document::IndexAdd(BaseObject* op) {
+  op->nameSlot_ = static_cast<std::uint32_t>(byName_->Add(op, StringHash()(op->Name())));
+}
 
 void Document::IndexRemove(BaseObject* op) {
   BaseObject* moved = nullptr;
   std::size_t movedSlot = 0;
   byName_->Remove(op, StringHash()(op->Name()), op->nameSlot_, &moved, &movedSlot);
-  if (moved) moved->nameSlot_ = movedSlot;
+  if (moved) moved->nameSlot_ = static_cast<std::uint32_t>(movedSlot);
 }
 
 void Document::Forget(BaseObject* op) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
@@ -143,8 +144,10 @@ BaseObject::~BaseObject() {
     child = next;
   }
   children_ = ObjectList();
-  for (Tag* tag : tags_) delete tag;
-  tags_.clear();
+  if (extras_) {
+    for (Tag* tag : extras_->tags) delete tag;
+    extras_->tags.clear();
+  }
   BaseObject* cache = cache_;
   cache_ = nullptr;
   Free(cache);
@@ -250,10 +253,33 @@ void BaseObject::SetDocumentRecursive(Document* doc) {
 
 // ---- placement ----
 
+BaseObject::Extras& BaseObject::MadeExtras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
+const std::vector<Tag*>& BaseObject::Tags() const {
+  static const std::vector<Tag*> none;
+  return extras_ ? extras_->tags : none;
+}
+
+void BaseObject::KeepRotationAndScale(const Vector& rotation, const Vector& scale) {
+  // Bit for bit: a rotation of -0 is kept as it came.
+  const Vector noRotation;
+  const Vector noScale(1, 1, 1);
+  if (!extras_ && std::memcmp(&rotation, &noRotation, sizeof(Vector)) == 0 &&
+      std::memcmp(&scale, &noScale, sizeof(Vector)) == 0) {
+    return;
+  }
+  Extras& extras = MadeExtras();
+  extras.rotation = rotation;
+  extras.scale = scale;
+}
+
 void BaseObject::SetMatrix(const Matrix& m) {
   matrix_ = m;
-  scale_ = Vector(m.v1.Length(), m.v2.Length(), m.v3.Length());
-  rotation_ = Decompose(Unit(m.v1), Unit(m.v2), Unit(m.v3));
+  KeepRotationAndScale(Decompose(Unit(m.v1), Unit(m.v2), Unit(m.v3)),
+                       Vector(m.v1.Length(), m.v2.Length(), m.v3.Length()));
 }
 
 Matrix BaseObject::GlobalMatrix() const {
@@ -263,19 +289,18 @@ Matrix BaseObject::GlobalMatrix() const {
 }
 
 void BaseObject::SetRotation(const Vector& r) {
-  rotation_ = r;
-  matrix_ = Compose(rotation_, scale_, matrix_.off);
+  KeepRotationAndScale(r, GetScale());
+  matrix_ = Compose(GetRotation(), GetScale(), matrix_.off);
 }
 
 void BaseObject::SetScale(const Vector& s) {
-  scale_ = s;
-  matrix_ = Compose(rotation_, scale_, matrix_.off);
+  KeepRotationAndScale(GetRotation(), s);
+  matrix_ = Compose(GetRotation(), GetScale(), matrix_.off);
 }
 
 void BaseObject::SetPlacement(const Matrix& m, const Vector& rotation, const Vector& scale) {
   matrix_ = m;
-  rotation_ = rotation;
-  scale_ = scale;
+  KeepRotationAndScale(rotation, scale);
 }
 
 // ---- tags ----
@@ -283,7 +308,7 @@ void BaseObject::SetPlacement(const Matrix& m, const Vector& rotation, const Vec
 Tag* BaseObject::MakeTag(Int32 type, Tag* pred) {
   if (faults::ShouldFail(AllocKind::kTag, type)) return nullptr;
   auto* tag = new Tag(type);
-  InsertAfter(tags_, tag, pred);
+  InsertAfter(MadeExtras().tags, tag, pred);
   return tag;
 }
 
@@ -295,13 +320,13 @@ void BaseObject::CopyInto(BaseObject* copy) const {
   copy->SetName(Name());
   copy->Parameters() = Parameters();
   copy->SetBits(Bits());
-  copy->SetPlacement(matrix_, rotation_, scale_);
-  for (const Tag* tag : tags_) {
+  copy->SetPlacement(matrix_, GetRotation(), GetScale());
+  for (const Tag* tag : Tags()) {
     auto* t = new Tag(tag->Type());
     t->SetName(tag->Name());
     t->Parameters() = tag->Parameters();
     t->SetBits(tag->Bits());
-    copy->tags_.push_back(t);
+    copy->MadeExtras().tags.push_back(t);
   }
 }
 
@@ -355,18 +380,20 @@ void BaseObject::SetCache(BaseObject* cache) {
 }
 
 bool BaseObject::Message(Int32 type, void* /*data*/) {
-  for (auto& entry : messages_) {
+  auto& messages = MadeExtras().messages;
+  for (auto& entry : messages) {
     if (entry.first == type) {
       ++entry.second;
       return true;
     }
   }
-  messages_.emplace_back(type, 1);
+  messages.emplace_back(type, 1);
   return true;
 }
 
 Int32 BaseObject::MessageCount(Int32 type) const {
-  for (const auto& entry : messages_) {
+  if (!extras_) return 0;
+  for (const auto& entry : extras_->messages) {
     if (entry.first == type) return entry.second;
   }
   return 0;

@@ -2,6 +2,7 @@
 // links to freed nodes and allocation failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,36 @@ TEST_F(SceneTest, FlatMapScaleAndPitchLayTheOutlineOnTheGround) {
   // An outline point (x, y) of the map frame lands at (6x, 0, 6y): east +x, north +z, as the
   // markers of a flat map of 1200 x 600 stand.
   ExpectNear(extrude->GetMatrix() * Vector(100, 50, 0), {600, 0, 300}, 1e-9);
+}
+
+// Placement values come back bit for bit, a rotation of -0 included, whether the object has
+// other extras (tags) or none, and through a copy.
+TEST_F(SceneTest, PlacementValuesComeBackExactly) {
+  const Vector negativeZero(-0.0, 0.0, -0.0);
+  for (bool tagged : {false, true}) {
+    SCOPED_TRACE(tagged ? "tagged" : "plain");
+    BaseObject* plain = Add("plain");
+    if (tagged) plain->MakeTag(kTypeTextureTag);
+    EXPECT_EQ(plain->GetRotation(), Vector(0, 0, 0));
+    EXPECT_EQ(plain->GetScale(), Vector(1, 1, 1));
+
+    BaseObject* op = Add("op");
+    if (tagged) op->MakeTag(kTypeTextureTag);
+    op->SetPlacement(Matrix(), negativeZero, Vector(1, 1, 1));
+    EXPECT_TRUE(std::signbit(op->GetRotation().x));
+    EXPECT_FALSE(std::signbit(op->GetRotation().y));
+    EXPECT_TRUE(std::signbit(op->GetRotation().z));
+    BaseObject* copy = op->Clone();
+    EXPECT_TRUE(std::signbit(copy->GetRotation().x));
+    BaseObject::Free(copy);
+
+    op->SetScale({2, 2, 2});
+    EXPECT_EQ(op->GetScale(), Vector(2, 2, 2));
+    EXPECT_TRUE(std::signbit(op->GetRotation().x));  // the rotation stays as it was
+    op->SetPlacement(Matrix(), Vector(0, 0, 0), Vector(1, 1, 1));  // back to none
+    EXPECT_FALSE(std::signbit(op->GetRotation().x));
+    EXPECT_EQ(op->GetScale(), Vector(1, 1, 1));
+  }
 }
 
 TEST_F(SceneTest, SetMatrixDerivesScaleAndRotation) {

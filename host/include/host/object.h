@@ -1,6 +1,9 @@
 // Scene objects, splines and tags.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "host/node.h"
@@ -84,8 +87,8 @@ class BaseObject : public Node {
   Vector GetPosition() const { return matrix_.off; }
   void SetPosition(const Vector& p) { matrix_.off = p; }
   // Rotation (heading about y, pitch about x, bank about z, radians) and scale set the axes.
-  Vector GetRotation() const { return rotation_; }
-  Vector GetScale() const { return scale_; }
+  Vector GetRotation() const { return extras_ ? extras_->rotation : Vector(); }
+  Vector GetScale() const { return extras_ ? extras_->scale : Vector(1, 1, 1); }
   void SetRotation(const Vector& r);
   void SetScale(const Vector& s);
   // Restores all placement values at once (used when a saved document is loaded).
@@ -93,7 +96,7 @@ class BaseObject : public Node {
 
   // Tags: a new tag after pred (no pred: first); nullptr when the host cannot make it.
   Tag* MakeTag(Int32 type, Tag* pred = nullptr);
-  const std::vector<Tag*>& Tags() const { return tags_; }
+  const std::vector<Tag*>& Tags() const;
 
   // A copy with children and tags, belonging to no document; nullptr on failure.
   BaseObject* Clone(Int32 flags = 0) const;
@@ -125,6 +128,18 @@ class BaseObject : public Node {
   void Unlink();
   void SetDocumentRecursive(Document* doc);
 
+  // What few objects have: a rotation or scale other than none, tags, messages. Kept apart, so
+  // that the many plain objects of a large scene stay small.
+  struct Extras {
+    Vector rotation;
+    Vector scale{1, 1, 1};
+    std::vector<Tag*> tags;
+    std::vector<std::pair<Int32, Int32>> messages;
+  };
+  Extras& MadeExtras();
+  // Keeps rotation and scale; a plain object stays without extras when they are exactly none.
+  void KeepRotationAndScale(const Vector& rotation, const Vector& scale);
+
   BaseObject* parent_ = nullptr;
   ObjectList children_;
   BaseObject* pred_ = nullptr;
@@ -132,15 +147,12 @@ class BaseObject : public Node {
   // Rises along a sibling list, so that tree order is found without walking the siblings.
   Int64 order_ = 0;
   Document* document_ = nullptr;
-  bool topLevel_ = false;  // in its document's top-level list
-  std::size_t nameSlot_ = 0;  // its place in its document's list of objects of its name
+  std::uint32_t nameSlot_ = 0;  // its place in its document's list of objects of its name
+  bool topLevel_ = false;       // in its document's top-level list
   Matrix matrix_;
-  Vector rotation_;
-  Vector scale_{1, 1, 1};
-  std::vector<Tag*> tags_;
   NodeData* data_ = nullptr;
   BaseObject* cache_ = nullptr;
-  std::vector<std::pair<Int32, Int32>> messages_;
+  std::unique_ptr<Extras> extras_;
 };
 
 struct Segment {
