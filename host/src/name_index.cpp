@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "linear_probing.h"
+
 namespace host {
 
 const NameIndex::Slot* NameIndex::Find(std::size_t hash) const {
@@ -79,9 +81,7 @@ void NameIndex::Vacate(std::size_t hole) {
   slots_[hole] = Slot();
   --used_;
   for (std::size_t i = Next(hole); slots_[i].first; i = Next(i)) {
-    const std::size_t home = Home(slots_[i].hash);
-    const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
-    if (stays) continue;
+    if (StaysAfterHole(Home(slots_[i].hash), hole, i)) continue;
     slots_[hole] = std::move(slots_[i]);
     slots_[i] = Slot();
     hole = i;

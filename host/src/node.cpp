@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "linear_probing.h"
 #include "object_pool.h"
 
 namespace host {
@@ -33,9 +34,7 @@ class AddressSet {
     // Later entries of the same run move back into the hole unless that would put them
     // before their home slot.
     for (std::size_t i = Next(hole); slots_[i]; i = Next(i)) {
-      const std::size_t home = Home(slots_[i]);
-      const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
-      if (stays) continue;
+      if (StaysAfterHole(Home(slots_[i]), hole, i)) continue;
       slots_[hole] = slots_[i];
       slots_[i] = nullptr;
       hole = i;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -528,16 +529,33 @@ TEST_F(SceneTest, LinkToAFreedNodeReadsEmpty) {
   EXPECT_TRUE(std::holds_alternative<std::monostate>(op->GetParameter(4242)));
 }
 
+// Objects (pooled, more than two slabs of the pool) and tags (in the table of live nodes).
 TEST_F(SceneTest, EveryNodeStaysAliveUntilItIsFreedWhateverIsFreedBefore) {
-  std::vector<BaseObject*> nodes;
-  for (int i = 0; i < 12000; ++i) nodes.push_back(BaseObject::Alloc(kTypeNull));  // more than two slabs of the pool
-  for (std::size_t i = 0; i < nodes.size(); i += 3) BaseObject::Free(nodes[i]);
-  for (std::size_t i = 1; i < nodes.size(); i += 3) BaseObject::Free(nodes[i]);
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    ASSERT_EQ(Node::IsAlive(nodes[i]), i % 3 == 2) << i;
-    const BaseObject* freed = nodes[i];
-    BaseObject::Free(nodes[i]);
-    ASSERT_FALSE(Node::IsAlive(freed)) << i;
+  struct Kind {
+    const char* name;
+    std::function<Node*()> make;
+    std::function<void(Node*)> free;
+  };
+  const Kind kinds[] = {
+      {"objects", [] { return BaseObject::Alloc(kTypeNull); },
+       [](Node* node) {
+         auto* op = static_cast<BaseObject*>(node);
+         BaseObject::Free(op);
+       }},
+      {"tags", [] { return new Tag(kTypeTextureTag); }, [](Node* node) { delete node; }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 12000; ++i) nodes.push_back(kind.make());
+    for (std::size_t i = 0; i < nodes.size(); i += 3) kind.free(nodes[i]);
+    for (std::size_t i = 1; i < nodes.size(); i += 3) kind.free(nodes[i]);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      ASSERT_EQ(Node::IsAlive(nodes[i]), i % 3 == 2) << i;
+      if (i % 3 != 2) continue;
+      kind.free(nodes[i]);
+      ASSERT_FALSE(Node::IsAlive(nodes[i])) << i;
+    }
   }
 }
 
