@@ -42,8 +42,7 @@ void* BlockPool::Take() {
       char* slab = NewSlab();
       const auto base = reinterpret_cast<std::uintptr_t>(slab);
       const std::size_t blocks = kSlabBytes / size_;
-      const auto at = std::lower_bound(slabs_.begin(), slabs_.end(), base,
-                                       [](const Slab& s, std::uintptr_t b) { return s.base < b; });
+      const auto at = slabs_.begin() + static_cast<std::ptrdiff_t>(FirstSlabFrom(base));
       slabs_.insert(at, Slab{base, std::vector<std::uint64_t>((blocks + 63) / 64, 0)});
       slabNext_ = slab;
       slabEnd_ = slab + kSlabBytes;
@@ -64,9 +63,14 @@ void BlockPool::Give(void* block) {
 const BlockPool::Slab* BlockPool::FindSlab(const void* p) const {
   // Slabs are aligned to their size: the slab of p starts at p rounded down.
   const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kSlabBytes} - 1);
+  const std::size_t at = FirstSlabFrom(base);
+  return at < slabs_.size() && slabs_[at].base == base ? &slabs_[at] : nullptr;
+}
+
+std::size_t BlockPool::FirstSlabFrom(std::uintptr_t base) const {
   const auto at = std::lower_bound(slabs_.begin(), slabs_.end(), base,
                                    [](const Slab& s, std::uintptr_t b) { return s.base < b; });
-  return at != slabs_.end() && at->base == base ? &*at : nullptr;
+  return static_cast<std::size_t>(at - slabs_.begin());
 }
 
 bool BlockPool::IsTaken(const void* p) const {

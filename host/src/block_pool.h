@@ -34,6 +34,8 @@ class BlockPool {
     std::vector<std::uint64_t> taken;  // a bit for each block
   };
   const Slab* FindSlab(const void* p) const;
+  // The place of the first slab whose base is not below base.
+  std::size_t FirstSlabFrom(std::uintptr_t base) const;
   Slab* FindSlab(const void* p) { return const_cast<Slab*>(static_cast<const BlockPool*>(this)->FindSlab(p)); }
   void Mark(void* block, bool taken);
 

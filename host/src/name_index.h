@@ -27,8 +27,8 @@ class NameIndex {
   void Clear();
 
  private:
-  // Objects of one hash: two inline (an object and its generator's result often share a name),
-  // the rare others in a list of their own. Places count from 0 in that order.
+  // Objects of one hash: two inline (a sweep and the arc inside it share their name), the rare
+  // others in a list of their own. Places count from 0 in that order.
   struct Slot {
     std::size_t hash = 0;
     BaseObject* first = nullptr;   // nullptr: the slot is free
