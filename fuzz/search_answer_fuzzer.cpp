@@ -1,12 +1,9 @@
 // The search service's answer file, read back as places and their degree texts.
 #include "fuzz_support.h"
 #include "vartelv3/geo/degree_text.h"
-#include "vartelv3/geo/globe_point.h"
-#include "vartelv3/geo/great_circle.h"
 #include "vartelv3/records/records.h"
 #include "vartelv3/search/answer_file.h"
 #include "vartelv3/search/answer_parse.h"
-#include "vartelv3/search/search_request.h"
 
 using namespace vartel;
 

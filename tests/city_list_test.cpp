@@ -9,8 +9,6 @@
 #include "support/module_fixture.h"
 #include "vartelv3/cities/text_lines.h"
 #include "vartelv3/geo/degree_text.h"
-#include "vartelv3/geo/globe_point.h"
-#include "vartelv3/geo/great_circle.h"
 #include "vartelv3/module/ids.h"
 
 using namespace vartel;

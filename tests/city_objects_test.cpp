@@ -9,7 +9,7 @@
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
 #include "vartelv3/module/ids.h"
-#include "vartelv3/scene/city_markers.h"
+#include "vartelv3/scene/layers.h"
 #include "vartelv3/scene/group_nulls.h"
 #include "vartelv3/scene/layers.h"
 

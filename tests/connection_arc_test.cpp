@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -23,10 +22,8 @@
 #include "vartelv3/geo/globe_point.h"
 #include "vartelv3/geo/great_circle.h"
 #include "vartelv3/module/ids.h"
-#include "vartelv3/scene/city_markers.h"
 #include "vartelv3/scene/connection_arcs.h"
 #include "vartelv3/scene/group_nulls.h"
-#include "vartelv3/scene/layers.h"
 
 using namespace vartel;
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "event_printer.h"
 #include "support/fixture_http_server.h"
 #include "support/host_process.h"
 #include "support/osm_answer.h"
@@ -571,6 +572,21 @@ TEST_F(HostProgramTest, PrintedTextsEscapeBackslashesAndControlCharacters) {
     for (const std::string& line : c.expected) EXPECT_GE(IndexOf(lines, line), 0) << "expected: " << line << "\n" << r.out;
   }
   ::unsetenv("VARTEL_SEARCH_URL");
+}
+
+// Each shown event is one line; a dialog title stands between quotes that read back whole.
+TEST(EventLines, EachEventIsOneLineAndATitleReadsBackWhole) {
+  const struct {
+    host::Event event;
+    std::string line;
+  } cases[] = {
+      {{host::EventKind::kConsole, "two\nlines", 0}, "console: two\\nlines"},
+      {{host::EventKind::kMessage, "Tab\there", 48}, "message: Tab\\there"},
+      {{host::EventKind::kDialogOpen, "Say \"hi\"", 7}, "dialog: open 7 \"Say \\\"hi\\\"\""},
+      {{host::EventKind::kDialogClose, "", 7}, "dialog: close 7"},
+      {{host::EventKind::kPointer, "", 3}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(app::EventLine(c.event), c.line);
 }
 
 TEST_F(HostProgramTest, PrintSceneShowsObjectsLayersAndMaterials) {

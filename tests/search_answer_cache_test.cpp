@@ -41,7 +41,7 @@ class SearchAnswerCacheTest : public vtest::ModuleTest {
 
   static std::string Target(const std::string& city) { return "/search?format=xml&city=" + city + "&country=Testland"; }
   static String Query(const char* city) { return BuildSearchQuery(city, "Testland"); }
-  std::string Answer() const { return vtest::ReadFile(tempDir + "/vartelv3/vartelv3.tmp"); }
+  std::string Answer() const { return vtest::ReadFile(AnswerFile().ToString().ToUtf8()); }
   std::vector<std::string> Targets() const {
     std::vector<std::string> out;
     for (const vtest::FixtureRequest& r : server.Requests()) out.push_back(r.target);

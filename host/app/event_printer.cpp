@@ -15,7 +15,7 @@ std::string EventLine(const host::Event& event) {
     case host::EventKind::kBrowser:
       return "browser: " + host::OneLineText(event.text);
     case host::EventKind::kDialogOpen:
-      return "dialog: open " + std::to_string(event.code) + " \"" + host::OneLineText(event.text) + "\"";
+      return "dialog: open " + std::to_string(event.code) + " " + host::QuotedText(event.text);
     case host::EventKind::kDialogClose:
       return "dialog: close " + std::to_string(event.code);
     case host::EventKind::kPointer:

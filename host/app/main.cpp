@@ -58,7 +58,8 @@ void NameActiveDocument(const std::string& documentFile) {
 }
 
 // The module's end, in the order that keeps its code alive while anything uses it: the
-// dialogs and the document's plug-in objects run module code, so both go before dlclose.
+// dialogs run module code, so they close before dlclose; the document is left unfreed, so
+// none of its plug-in objects runs module code afterwards.
 void EndModule(app::LoadedModule& module) {
   std::vector<host::GeDialog*> open = host::dialogs::OpenDialogs();
   for (auto it = open.rbegin(); it != open.rend(); ++it) {

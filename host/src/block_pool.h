@@ -15,7 +15,8 @@ class BlockPool {
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
 
-  // A block of BlockSize bytes; throws std::bad_alloc like operator new.
+  // A block of the pool's size (the size given, rounded up to the alignment); throws
+  // std::bad_alloc like operator new.
   void* Take();
   void Give(void* block);
 

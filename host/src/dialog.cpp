@@ -146,7 +146,7 @@ struct GeDialog::Impl {
   std::vector<MenuItem> menu;
   std::vector<MenuItem*> openSubMenus;
   std::map<Int32, GadgetState> gadgets;
-  // The radio groups' IDs in gadget order, so that finding an entry's group skips the rest.
+  // The radio groups' IDs in ID order (as gadgets), so that finding an entry's group skips the rest.
   std::set<Int32> radioGroups;
   std::vector<std::unique_ptr<CustomGadget>> customs;
 

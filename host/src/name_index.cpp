@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "linear_probing.h"
-
 namespace host {
 
 const NameIndex::Slot* NameIndex::Find(std::size_t hash) const {
@@ -81,7 +79,9 @@ void NameIndex::Vacate(std::size_t hole) {
   slots_[hole] = Slot();
   --used_;
   for (std::size_t i = Next(hole); slots_[i].first; i = Next(i)) {
-    if (StaysAfterHole(Home(slots_[i].hash), hole, i)) continue;
+    const std::size_t home = Home(slots_[i].hash);
+    const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
+    if (stays) continue;
     slots_[hole] = std::move(slots_[i]);
     slots_[i] = Slot();
     hole = i;

@@ -2,76 +2,17 @@
 // that lets a link to a freed node read as empty.
 #include "host/node.h"
 
-#include <cstdint>
-#include <vector>
+#include <unordered_set>
 
-#include "linear_probing.h"
 #include "object_pool.h"
 
 namespace host {
 namespace {
 
-// Addresses in one table with linear probing: making and freeing a node, which a large scene
-// does hundreds of thousands of times, allocates nothing but the table's growth.
-class AddressSet {
- public:
-  void Insert(const Node* node) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    Place(node);
-    ++count_;
-  }
-
-  std::size_t Size() const { return count_; }
-
-  bool Contains(const Node* node) const { return !slots_.empty() && slots_[Slot(node)] == node; }
-
-  void Erase(const Node* node) {
-    if (slots_.empty()) return;
-    std::size_t hole = Slot(node);
-    if (slots_[hole] != node) return;
-    slots_[hole] = nullptr;
-    --count_;
-    // Later entries of the same run move back into the hole unless that would put them
-    // before their home slot.
-    for (std::size_t i = Next(hole); slots_[i]; i = Next(i)) {
-      if (StaysAfterHole(Home(slots_[i]), hole, i)) continue;
-      slots_[hole] = slots_[i];
-      slots_[i] = nullptr;
-      hole = i;
-    }
-  }
-
- private:
-  std::size_t Home(const Node* node) const {
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(node);
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return static_cast<std::size_t>(h) & (slots_.size() - 1);
-  }
-  std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
-  // The slot holding node, or the empty slot where it would go.
-  std::size_t Slot(const Node* node) const {
-    std::size_t i = Home(node);
-    while (slots_[i] && slots_[i] != node) i = Next(i);
-    return i;
-  }
-  void Place(const Node* node) { slots_[Slot(node)] = node; }
-  void Grow() {
-    std::vector<const Node*> old(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
-    old.swap(slots_);
-    for (const Node* node : old) {
-      if (node) Place(node);
-    }
-  }
-
-  std::vector<const Node*> slots_;  // a power of two long, at most half full
-  std::size_t count_ = 0;
-};
-
 // Never destroyed: nodes may still be freed while other statics are torn down at exit.
-AddressSet& LiveNodes() {
-  static auto* nodes = new AddressSet();
+// Pooled objects are not in it (their pool knows them), so it holds the few other nodes.
+std::unordered_set<const Node*>& LiveNodes() {
+  static auto* nodes = new std::unordered_set<const Node*>();
   return *nodes;
 }
 
@@ -84,21 +25,21 @@ bool IsPooled(const Node* node) {
 
 // Pooled objects are known to their pool; every other node goes into the set of live nodes.
 Node::Node(NodeKind kind, Int32 type) : kind_(kind), type_(type) {
-  if (!IsPooled(this)) LiveNodes().Insert(this);
+  if (!IsPooled(this)) LiveNodes().insert(this);
 }
 
 Node::~Node() {
-  if (!IsPooled(this)) LiveNodes().Erase(this);
+  if (!IsPooled(this)) LiveNodes().erase(this);
 }
 
 bool Node::IsAlive(const Node* node) {
   if (node == nullptr) return false;
-  return IsPooled(node) ? ObjectPool()->IsTaken(node) : LiveNodes().Contains(node);
+  return IsPooled(node) ? ObjectPool()->IsTaken(node) : LiveNodes().count(node) != 0;
 }
 
 Int64 Node::LiveCount() {
   const BlockPool* pool = ObjectPool();
-  return static_cast<Int64>(LiveNodes().Size() + (pool ? pool->TakenCount() : 0));
+  return static_cast<Int64>(LiveNodes().size() + (pool ? pool->TakenCount() : 0));
 }
 
 bool Node::SetParameter(Int32 id, const Value& v, Int32 /*flags*/) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "common/plugin_icon.h"
-#include "host/feedback.h"
 #include "host/kit.h"
 #include "host/memory.h"
 

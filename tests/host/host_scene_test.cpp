@@ -290,9 +290,8 @@ TEST_F(SceneTest, SearchFindsEveryNameAfterManyOthersLeave) {
   EXPECT_EQ(doc.SearchObject(""), firstUnnamed);
 }
 
-TEST_F(SceneTest, SearchStaysFastForHundredThousandObjects) {
+TEST_F(SceneTest, SearchFindsEachOfAHundredThousandObjectsInGroups) {
   // A batch run's pattern: look the name up, then insert a new object under its group.
-  // The objects are made beforehand: fresh memory is slow on some machines and not ours to time.
   constexpr int kGroups = 1000;
   constexpr int kPerGroup = 100;
   std::vector<String> names;

@@ -1,5 +1,5 @@
 // The batch run's log, kept in memory while the run goes and shown in its gadget whenever the
-// user could look at it: a run of many lines no longer copies the whole text for each line.
+// user could look at it, so that a line's entry does not copy the whole text.
 #pragma once
 #include "host/dialog.h"
 

@@ -40,10 +40,6 @@ PlaceDegrees ReadPlaceDegrees(const CityEntry& entry) {
   return {DmsToDecimal(entry.latitude), DmsToDecimal(entry.longitude)};
 }
 
-bool CheckPlaceable(const String& country, const CityEntry& entry) {
-  return CheckPlaceable(country, entry, ReadPlaceDegrees(entry));
-}
-
 bool CheckPlaceable(const String& country, const CityEntry& entry, const PlaceDegrees& degrees) {
   if (std::isfinite(degrees.latitude) && std::isfinite(degrees.longitude)) return true;
   host::ConsoleLine("Coordinates out of range: " + country + " - " + entry.name);

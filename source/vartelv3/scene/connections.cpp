@@ -11,7 +11,7 @@ using host::String;
 
 void BuildConnection(const String& fromCountry, const CityEntry& fromPlace, const String& toCountry,
                      const CityEntry& toPlace, const SceneSettings& settings, host::BaseObject* parent) {
-  // A side whose texts give no number has no place; nothing is built for the connection.
+  // A side whose degrees are not finite has no place; nothing is built for the connection.
   // Each degree text is read once for the check, the markers and the arc.
   const PlaceDegrees fromDegrees = ReadPlaceDegrees(fromPlace);
   const PlaceDegrees toDegrees = ReadPlaceDegrees(toPlace);
@@ -22,15 +22,10 @@ void BuildConnection(const String& fromCountry, const CityEntry& fromPlace, cons
   BuildCityMarker(fromCountry, fromPlace, fromDegrees, settings, parent);
   BuildCityMarker(toCountry, toPlace, toDegrees, settings, parent);
 
-  const Float fromLatitude = fromDegrees.latitude;
-  const Float fromLongitude = fromDegrees.longitude;
-  const Float toLatitude = toDegrees.latitude;
-  const Float toLongitude = toDegrees.longitude;
-
   FloatArray latitudes;
   FloatArray longitudes;
-  const Float distance =
-      DistanceAndMidpoint(fromLongitude, fromLatitude, toLongitude, toLatitude, latitudes, longitudes);
+  const Float distance = DistanceAndMidpoint(fromDegrees.longitude, fromDegrees.latitude, toDegrees.longitude,
+                                             toDegrees.latitude, latitudes, longitudes);
   // Without memory for the midpoint there is no arc to build.
   if (latitudes.Count() == 3 && longitudes.Count() == 3) {
     const LineArc line{fromCountry,  fromPlace.name, toCountry, toPlace.name, distance, latitudes[1],
