@@ -23,6 +23,7 @@
 #include "support/fixture_http_server.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
+#include "support/search_settings.h"
 #include "vartel_sweepobject/vartel_sweep_object.h"
 #include "vartelv3/module/ids.h"
 
@@ -63,8 +64,7 @@ class AllocationSweepTest : public vtest::ModuleTest, public ::testing::WithPara
   void SetUp() override {
     // Every place of the bundled routes is in the shipped list, and the search flow has its
     // own answer: nothing may reach the public service.
-    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
-    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // spacing has tests of its own
+    vtest::UseLocalSearch(server.BaseUrl());
     server.Serve("/search", {200, vtest::SearchAnswer(kPlaces), {}, false});
     // The module starts afresh for every step: a city list of only the routes' places keeps
     // each start quick.
@@ -75,8 +75,7 @@ class AllocationSweepTest : public vtest::ModuleTest, public ::testing::WithPara
   }
   void TearDown() override {
     ModuleTest::TearDown();
-    ::unsetenv("VARTEL_SEARCH_URL");
-    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+    vtest::ForgetSearchSettings();
     std::error_code ec;
     std::filesystem::remove_all(moduleDir_, ec);
   }

@@ -10,6 +10,7 @@
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
 #include "support/scene_text.h"
+#include "support/search_settings.h"
 #include "vartelv3/module/ids.h"
 
 using namespace vartel;
@@ -51,20 +52,16 @@ class BatchRunTest : public vtest::ModuleTest {
     moduleDir_ = vtest::MakeTempDir();
     vtest::CopyResources(moduleDir_);
     vtest::WriteFile(moduleDir_ + "/res/VARTEL_cities.txt", kCityList);
-    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+    vtest::UseLocalSearch(server.BaseUrl());
     ::setenv("VARTEL_SEARCH_CONNECT_TIMEOUT", "2", 1);
     ::setenv("VARTEL_SEARCH_STALL_TIMEOUT", "2", 1);
-    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // spacing has tests of its own
     ModuleTest::SetUp();
     main = &OpenMain();
   }
 
   void TearDown() override {
     ModuleTest::TearDown();
-    ::unsetenv("VARTEL_SEARCH_URL");
-    ::unsetenv("VARTEL_SEARCH_CONNECT_TIMEOUT");
-    ::unsetenv("VARTEL_SEARCH_STALL_TIMEOUT");
-    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+    vtest::ForgetSearchSettings();
     std::error_code ec;
     std::filesystem::remove_all(moduleDir_, ec);
   }

@@ -15,6 +15,7 @@
 #include "support/fixture_http_server.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
+#include "support/search_settings.h"
 #include "vartelv3/search/answer_file.h"
 #include "vartelv3/search/answer_parse.h"
 #include "vartelv3/search/search_request.h"
@@ -69,21 +70,16 @@ class OsmClientTest : public ::testing::Test {
     host::faults::Reset();
     tempDir = vtest::MakeTempDir();
     host::SetWritableFolder(tempDir);
-    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+    vtest::UseLocalSearch(server.BaseUrl());
     // Short enough for the silent server, long enough for the loopback.
     ::setenv("VARTEL_SEARCH_CONNECT_TIMEOUT", "2", 1);
     ::setenv("VARTEL_SEARCH_STALL_TIMEOUT", "1", 1);
     ::setenv("VARTEL_SEARCH_TOTAL_TIMEOUT", "3", 1);
-    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // spacing has tests of its own
     host::ClearEvents();
   }
 
   void TearDown() override {
-    ::unsetenv("VARTEL_SEARCH_URL");
-    ::unsetenv("VARTEL_SEARCH_CONNECT_TIMEOUT");
-    ::unsetenv("VARTEL_SEARCH_STALL_TIMEOUT");
-    ::unsetenv("VARTEL_SEARCH_TOTAL_TIMEOUT");
-    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+    vtest::ForgetSearchSettings();
     host::faults::Reset();
     host::ClearEvents();
     std::error_code ec;

@@ -16,6 +16,7 @@
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
 #include "support/scene_text.h"
+#include "support/search_settings.h"
 #include "vartelv3/dialogs/main_dialog_side.h"
 #include "vartelv3/dialogs/search_dialog.h"
 #include "vartelv3/module/ids.h"
@@ -61,13 +62,11 @@ class OsmDialogTest : public vtest::ModuleTest {
  protected:
   void SetUp() override {
     vtest::ModuleTest::SetUp();
-    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
-    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // spacing has tests of its own
+    vtest::UseLocalSearch(server.BaseUrl());
     ServeAnswer(kParisPlaces);
   }
   void TearDown() override {
-    ::unsetenv("VARTEL_SEARCH_URL");
-    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+    vtest::ForgetSearchSettings();
     vtest::ModuleTest::TearDown();
   }
 

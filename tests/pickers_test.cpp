@@ -11,6 +11,7 @@
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "support/scene_text.h"
+#include "support/search_settings.h"
 #include "vartelv3/module/ids.h"
 
 using namespace vartel;
@@ -66,17 +67,14 @@ class PickersTest : public vtest::ModuleTest {
     for (const host::Entry& e : Main().Gadget(combo)->entries) out.emplace_back(e.id, e.text.ToUtf8());
     return out;
   }
-  // The six number fields and two hemisphere boxes of the From side.
-  std::vector<Int32> FromCoordinates() {
+  // The six number fields and two hemisphere boxes of a side, from its first to its last.
+  std::vector<Int32> Coordinates(Int32 first, Int32 last) {
     std::vector<Int32> out;
-    for (Int32 id = IDC_FROM_LAT_DEG; id <= IDC_FROM_LON_HEMI; ++id) out.push_back(IntOf(id));
+    for (Int32 id = first; id <= last; ++id) out.push_back(IntOf(id));
     return out;
   }
-  std::vector<Int32> ToCoordinates() {
-    std::vector<Int32> out;
-    for (Int32 id = IDC_TO_LAT_DEG; id <= IDC_TO_LON_HEMI; ++id) out.push_back(IntOf(id));
-    return out;
-  }
+  std::vector<Int32> FromCoordinates() { return Coordinates(IDC_FROM_LAT_DEG, IDC_FROM_LON_HEMI); }
+  std::vector<Int32> ToCoordinates() { return Coordinates(IDC_TO_LAT_DEG, IDC_TO_LON_HEMI); }
   int ObjectsNamed(const std::string& name) {
     int n = 0;
     std::function<void(const host::BaseObject*)> walk = [&](const host::BaseObject* op) {
@@ -336,8 +334,7 @@ TEST_F(PickersTest, VerboseOnlyForQualifierThree) {
   const std::string batch = tempDir + "/batch.txt";
   vtest::WriteFile(batch, "Nowhere,Atlantis\n");
   vtest::RefusingPort refusing;  // the download fails at once
-  setenv("VARTEL_SEARCH_URL", refusing.BaseUrl().c_str(), 1);
-  setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // five refused requests, not spaced
+  vtest::UseLocalSearch(refusing.BaseUrl());  // five refused requests, not spaced
   for (Int32 qualifier : {0, 1, 2, 3, 7}) {
     host::ClearEvents();
     ASSERT_TRUE(Main().UserSet(IDC_INPUT_FILE, Value(String(batch.c_str()))));
@@ -347,8 +344,7 @@ TEST_F(PickersTest, VerboseOnlyForQualifierThree) {
                                      [](const std::string& l) { return l.rfind("urlstring: ", 0) == 0; });
     EXPECT_EQ(verbose, qualifier == 3) << qualifier;
   }
-  unsetenv("VARTEL_SEARCH_URL");
-  unsetenv("VARTEL_SEARCH_INTERVAL");
+  vtest::ForgetSearchSettings();
 }
 
 // Through vartel-host, as a user drives it with the shipped city list.

@@ -9,6 +9,7 @@
 #include "support/fixture_http_server.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
+#include "support/search_settings.h"
 #include "vartelv3/batch/search_answer_cache.h"
 #include "vartelv3/search/answer_file.h"
 #include "vartelv3/search/answer_parse.h"
@@ -27,15 +28,13 @@ class SearchAnswerCacheTest : public vtest::ModuleTest {
  protected:
   void SetUp() override {
     vtest::ModuleTest::SetUp();
-    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
-    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);
+    vtest::UseLocalSearch(server.BaseUrl());
     server.Serve(Target("Alpha"), {200, kAlphaAnswer, {}, false});
     server.Serve(Target("Bravo"), {200, kBravoAnswer, {}, false});
     host::ClearEvents();
   }
   void TearDown() override {
-    ::unsetenv("VARTEL_SEARCH_URL");
-    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+    vtest::ForgetSearchSettings();
     vtest::ModuleTest::TearDown();
   }
 

@@ -14,6 +14,7 @@
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
+#include "support/search_settings.h"
 
 using namespace vartel;
 
@@ -66,8 +67,7 @@ class SearchRequestsTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    ::unsetenv("VARTEL_SEARCH_URL");
-    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+    vtest::ForgetSearchSettings();
     std::filesystem::remove_all(dir_);
   }
 
