@@ -11,6 +11,7 @@
 #include "support/osm_answer.h"
 #include "support/scene_text.h"
 #include "support/search_settings.h"
+#include "vartelv3/batch/connection_log.h"
 #include "vartelv3/module/ids.h"
 
 using namespace vartel;
@@ -203,12 +204,30 @@ TEST_F(BatchRunTest, StandardSweepsLandAtTheTopOutsideTheGroup) {
   EXPECT_EQ(Scene(), "sweep{circle,arc} | [Europe{Peru - Lima,France - Paris}");
 }
 
+// The console names the file and the system's reason; the log keeps the text it had.
 TEST_F(BatchRunTest, AFileThatCannotBeOpenedChangesNothing) {
-  Choose(tempDir + "/missing.txt");
-  EXPECT_EQ(Log(), "File Input:\n");
-  Choose("");
-  EXPECT_EQ(Log(), "File Input:\n");
-  EXPECT_EQ(Scene(), "");
+  vtest::WriteFile(tempDir + "/plain", "France,Paris\r\n");
+  std::filesystem::create_directory(tempDir + "/folder.txt");
+  vtest::WriteFile(tempDir + "/folder.txt/inside", "France,Paris\r\n");
+  const struct {
+    std::string file;
+    const char* reason;
+  } cases[] = {
+      {tempDir + "/missing.txt", "No such file or directory"},
+      {tempDir + "/folder.txt", "Is a directory"},  // never read as an empty file
+      {tempDir + "/plain/batch.txt", "Not a directory"},
+      {"", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    host::ClearEvents();
+    Choose(c.file);
+    EXPECT_EQ(Console(), std::vector<std::string>{"Cannot read the batch file " + c.file + ": " + c.reason});
+    EXPECT_EQ(Log(), "File Input:\n");
+    EXPECT_EQ(Scene(), "");
+    EXPECT_FALSE(main->RunFileInput(String(c.file.c_str()), false));
+  }
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(BatchRunTest, AFileObjectThatCannotBeMadeChangesNothing) {
@@ -226,6 +245,21 @@ TEST_F(BatchRunTest, AnswersWhetherTheRunReachedItsEnd) {
   EXPECT_FALSE(main->RunFileInput(String((tempDir + "/missing.txt").c_str()), false));
   server.Serve("/search", vtest::FixtureRoute{500, "broken", {}, false});
   EXPECT_FALSE(main->RunFileInput(String(WriteBatch("France,Paname\r\n").c_str()), false));
+}
+
+// A connection log read back as a batch file: letters beyond its one byte a character keep
+// each logged line whole, with its ends where they were.
+TEST_F(BatchRunTest, AConnectionLogWithLettersBeyondItsBytesReadsBackAsItsConnections) {
+  AnswerWith({kOriginPlace});
+  ASSERT_TRUE(AppendLineLog("Slovakia", String(std::u16string(u"Veľké Kapušany")), "France", "Paris"));
+  ASSERT_TRUE(AppendLineLog("Malta", String(std::u16string(u"Ċirkewwa")), "Peru", "Lima"));
+  Choose(tempDir + "/Untitled 1.txt");
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "Slovakia,Ve?ké Kapu?any > France,Paris",
+                                                  "  *Null Island", "Malta,?irkewwa > Peru,Lima", "  *Null Island",
+                                                  "", "Ready."}));
+  EXPECT_EQ(Searches(), (std::vector<std::string>{"Slovakia/Ve?ké Kapu?any", "Malta/?irkewwa"}));
+  EXPECT_EQ(Scene(), "arc | Peru - Lima | Malta - ?irkewwa | arc | France - Paris | Slovakia - Ve?ké Kapu?any");
+  ExpectMarkerAt("Malta - ?irkewwa", kOriginPoint);
 }
 
 // ---- Searches ----

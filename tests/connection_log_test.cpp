@@ -69,38 +69,83 @@ TEST_F(ConnectionLogTest, DocumentNamedLikeItsLogIsNeverWrittenInto) {
   EXPECT_EQ(vtest::ReadFile(InTemp("scene.txt")), kParisLima);
 }
 
-TEST_F(ConnectionLogTest, EachCharacterBecomesItsLowEightBits) {
-  const String eAcute(std::u16string{u'Z', char16_t{233}, u'z'});
-  const String lStroke(std::u16string{char16_t{321}, u'o', u'd', u'z'});
-  EXPECT_TRUE(AppendLineLog("France", eAcute, "Poland", lStroke));
-  EXPECT_EQ(vtest::ReadFile(InTemp("Untitled 1.txt")), "France,Z\xE9z > Poland,Aodz \n");
+// One byte per character: its own code up to 255, else "?", so that no letter of a name
+// turns into the ">" or the line feed that the line is read back by.
+TEST_F(ConnectionLogTest, EachCharacterIsOneByteAndOneAbove255IsAQuestionMark) {
+  struct Case {
+    const char* what;
+    char16_t character;
+    char byte;
+  };
+  const Case cases[] = {
+      {"ASCII A", u'A', 'A'},
+      {"e acute 233", char16_t{233}, '\xE9'},
+      {"y diaeresis 255", char16_t{255}, '\xFF'},
+      {"A macron 256 (low bits 0)", char16_t{256}, '?'},
+      {"C dot 266 (low bits a line feed)", char16_t{0x10A}, '?'},
+      {"l caron 318 (low bits a >)", char16_t{0x13E}, '?'},
+      {"L stroke 321", char16_t{321}, '?'},
+      {"euro sign 8364", char16_t{0x20AC}, '?'},
+  };
+  const std::string log = InTemp("Untitled 1.txt");
+  host::ClearEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(log);
+    EXPECT_TRUE(AppendLineLog("France", String(std::u16string{u'Z', c.character, u'z'}), "Peru", "Lima"));
+    EXPECT_EQ(vtest::ReadFile(log), std::string("France,Z") + c.byte + "z > Peru,Lima \n");
+  }
+  EXPECT_TRUE(Console().empty());
 }
 
+// Whatever the log cannot be written for is said on the console with the system's reason; a
+// missing file object or memory block is said nowhere, as no failed allocation is.
 TEST_F(ConnectionLogTest, AnUnwritableLogAnswersFalseWithoutAMessage) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
+    const char* log;     // in the temporary folder
+    const char* reason;  // nullptr: no console line
   };
   const Case cases[] = {
-      {"no file object", [] { host::faults::FailAll(host::AllocKind::kPlainFile); }},
-      {"no memory for the line", [] { host::faults::FailAll(host::AllocKind::kBlock); }},
-      {"missing folder", [this] { Doc().SetDocumentPath(host::Filename(InTemp("missing"))); }},
+      {"no file object", [] { host::faults::FailAll(host::AllocKind::kPlainFile); }, "Untitled 1.txt", nullptr},
+      {"no memory for the line", [] { host::faults::FailAll(host::AllocKind::kBlock); }, "Untitled 1.txt", nullptr},
+      {"missing folder", [this] { Doc().SetDocumentPath(host::Filename(InTemp("missing"))); },
+       "missing/Untitled 1.txt", "No such file or directory"},
       {"a file as folder",
        [this] {
          vtest::WriteFile(InTemp("plain"), "x");
          Doc().SetDocumentPath(host::Filename(InTemp("plain")));
-       }},
-      {"log name taken by a folder", [this] { std::filesystem::create_directory(InTemp("Untitled 1.txt")); }},
+       },
+       "plain/Untitled 1.txt", "Not a directory"},
+      {"log name taken by a folder", [this] { std::filesystem::create_directory(InTemp("Untitled 1.txt")); },
+       "Untitled 1.txt", "Is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host::faults::Reset();
     host::ResetActiveDocument();
     c.arrange();
+    host::ClearEvents();
     EXPECT_FALSE(LogParisLima());
     EXPECT_TRUE(Messages().empty());
+    if (c.reason) {
+      EXPECT_EQ(Console(), std::vector<std::string>{"Cannot write the connection log " + InTemp(c.log) + ": " + c.reason});
+    } else {
+      EXPECT_TRUE(Console().empty());
+    }
   }
   EXPECT_FALSE(vtest::FileExists(InTemp("missing")));
+}
+
+// A full disk: the log named as a link to /dev/full takes no byte of the line.
+TEST_F(ConnectionLogTest, AFullDiskIsSaidWithItsReason) {
+  const std::string log = InTemp("Untitled 1.txt");
+  std::filesystem::create_symlink("/dev/full", log);
+  host::ClearEvents();
+  EXPECT_FALSE(LogParisLima());
+  EXPECT_EQ(Console(), std::vector<std::string>{"Cannot write the connection log " + log + ": No space left on device"});
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace

@@ -536,7 +536,23 @@ TEST_F(HostProgramTest, LoggedDrawLineOnAFullDiskLeavesNoPartOfItsLine) {
   const RunResult r = vtest::RunHost(args, dir_.string(), 60, static_cast<long long>(log.size()) + 10);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("ConnectionLayer"), std::string::npos) << "the connection is built all the same\n" << r.out;
+  EXPECT_GE(IndexOf(Lines(r.out), "console: Cannot write the connection log " + Path("trip.txt") + ": File too large"), 0)
+      << r.out;
   EXPECT_EQ(Read(Path("trip.txt")), log);
+}
+
+// A batch file that cannot be read is named on the console with the reason; the run log keeps
+// the text of the freshly opened dialog and nothing is built.
+TEST_F(HostProgramTest, BatchFileThatCannotBeReadIsNamedWithTheReason) {
+  fs::create_directory(Path("routes.txt"));
+  const RunResult r = Run({"-e", "command 1037989", "-e", "set 40011 \"" + Path("routes.txt") + "\"", "-e", "press 40011",
+                           "-e", "print gadget 40012", "-e", "close", "-e", "print scene"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  const int said = IndexOf(lines, "console: Cannot read the batch file " + Path("routes.txt") + ": Is a directory");
+  ASSERT_GE(said, 0) << r.out;
+  EXPECT_EQ(IndexOf(lines, "File Input:\\n", said), said + 1) << r.out;
+  EXPECT_GE(IndexOf(lines, "objects: none", said), 0) << r.out;
 }
 
 // Texts from outside (a batch file's city, a search answer's place names) keep every printed

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "host/faults.h"
 #include "host/memory.h"
 
@@ -22,14 +25,18 @@ bool PlainFile::Open(const Filename& name, Int32 mode, Int32 /*errorFlags*/, Int
                      Int32 /*creator*/) {
   Close();
   const char* how = mode == kFileRead ? "rb" : mode == kFileWrite ? "wb" : mode == kFileAppend ? "ab" : nullptr;
-  if (!how || name.IsEmpty()) return false;
+  if (!how) return Failed(EINVAL);
+  // The system's own answer to an empty name.
+  if (name.IsEmpty()) return Failed(ENOENT);
+  errno = 0;
   std::FILE* fp = std::fopen(name.Path().c_str(), how);
-  if (!fp) return false;
+  if (!fp) return Failed(errno);
   // fopen lets a folder open for reading; only regular files are files here.
   struct stat st {};
   if (::fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
     std::fclose(fp);
-    return false;
+    return Failed(err);
   }
   // Unbuffered writes: a byte that cannot be written fails its own WriteByte, not a later
   // Close that has no answer.
@@ -58,21 +65,24 @@ bool PlainFile::ReadByte(char* byte) {
 }
 
 bool PlainFile::WriteByte(char byte) {
-  if (!fp_) return false;
+  if (!fp_) return Failed(EBADF);
   // fputc fails on a stream opened for reading.
-  if (std::fputc(static_cast<unsigned char>(byte), fp_) == EOF) return false;
+  errno = 0;
+  if (std::fputc(static_cast<unsigned char>(byte), fp_) == EOF) return Failed(errno);
   ++position_;
   if (position_ > length_) length_ = position_;
   return true;
 }
 
 bool PlainFile::WriteBlock(const void* data, Int64 count) {
-  if (!fp_ || !data || count < 0) return false;
+  if (!fp_) return Failed(EBADF);
+  if (!data || count < 0) return Failed(EINVAL);
   // Unbuffered, so this is one write to the system (repeated only for what it left over).
+  errno = 0;
   const std::size_t written = std::fwrite(data, 1, static_cast<std::size_t>(count), fp_);
   position_ += static_cast<Int64>(written);
   if (position_ > length_) length_ = position_;
-  return static_cast<Int64>(written) == count;
+  return static_cast<Int64>(written) == count || Failed(errno);
 }
 
 bool PlainFile::Truncate(Int64 length) {
@@ -89,5 +99,13 @@ bool PlainFile::Truncate(Int64 length) {
 Int64 PlainFile::Length() const { return length_; }
 
 Int64 PlainFile::Position() const { return position_; }
+
+String PlainFile::ErrorReason() const { return error_ == 0 ? String() : String(std::strerror(error_)); }
+
+bool PlainFile::Failed(int err) {
+  // A write that stopped short without a reason still failed.
+  error_ = err != 0 ? err : EIO;
+  return false;
+}
 
 }  // namespace host

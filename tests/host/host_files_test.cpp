@@ -156,6 +156,42 @@ TEST_F(PlainFiles, MissingFilesAndFoldersFailToOpen) {
   EXPECT_FALSE(fs::exists(Path("x.txt").Path()));
 }
 
+// Each failed open or write keeps the system's reason, for the caller to show.
+TEST_F(PlainFiles, FailedOpensAndWritesGiveTheSystemsReason) {
+  WriteBytes("plain", "x");
+  fs::create_directory(Path("folder").Path());
+  EXPECT_EQ(file_->ErrorReason(), String()) << "none failed yet";
+  struct Case {
+    const char* name;
+    Int32 mode;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing.txt", kFileRead, "No such file or directory"},
+      {"no-folder/log.txt", kFileAppend, "No such file or directory"},
+      {"plain/log.txt", kFileAppend, "Not a directory"},
+      {"plain/batch.txt", kFileRead, "Not a directory"},
+      {"folder", kFileRead, "Is a directory"},  // which fopen alone would open
+      {"folder", kFileAppend, "Is a directory"},
+      {"x.txt", 7, "Invalid argument"},  // no such mode
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(Open(c.name, c.mode));
+    EXPECT_EQ(file_->ErrorReason().ToUtf8(), c.reason);
+  }
+  EXPECT_FALSE(file_->Open(Filename(), kFileRead, 0, 1, kTextType, kTextCreator));
+  EXPECT_EQ(file_->ErrorReason().ToUtf8(), "No such file or directory");
+
+  if (!fs::exists("/dev/full")) return;
+  ASSERT_TRUE(file_->Open(Filename("/dev/full"), kFileAppend, 2, 1, kTextType, kTextCreator));
+  EXPECT_FALSE(file_->WriteBlock("abc", 3));
+  EXPECT_EQ(file_->ErrorReason().ToUtf8(), "No space left on device");
+  ASSERT_TRUE(Open("plain", kFileRead));
+  EXPECT_FALSE(file_->WriteByte('a'));  // open for reading only
+  EXPECT_EQ(file_->ErrorReason().ToUtf8(), "Bad file descriptor");
+}
+
 TEST_F(PlainFiles, BlockGoesOutWholeAndACutTakesItBack) {
   ASSERT_TRUE(Open("Routes.txt", kFileWrite));
   ASSERT_TRUE(file_->WriteBlock("Chile,Santiago > Peru,Lima \n", 28));
@@ -192,6 +228,7 @@ TEST_F(PlainFiles, BlockThatTheDiskCutsShortCountsWhatWentOut) {
     const rlimit limit{16, 16};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || !Open("Routes.txt", kFileAppend)) ::_exit(10);
     if (file_->WriteBlock("abcdefghijklmnopqrst", 20)) ::_exit(11);
+    if (file_->ErrorReason() != String("File too large")) ::_exit(15);
     if (file_->Length() != 16 || file_->Position() != 16) ::_exit(12);
     if (!file_->Truncate(10) || file_->Length() != 10) ::_exit(13);
     if (!file_->WriteBlock("wxyz", 4)) ::_exit(14);

@@ -32,6 +32,9 @@ class PlainFile {
   bool Truncate(Int64 length);
   Int64 Length() const;
   Int64 Position() const;
+  // The system's reason ("No space left on device") for the last Open, WriteByte or
+  // WriteBlock that failed; empty while none has.
+  String ErrorReason() const;
 
   ~PlainFile();
 
@@ -39,9 +42,13 @@ class PlainFile {
   PlainFile() = default;
 
  private:
+  // Keeps err (EIO when 0) as the reason; answers false.
+  bool Failed(int err);
+
   std::FILE* fp_ = nullptr;
   Int64 length_ = 0;
   Int64 position_ = 0;
+  int error_ = 0;  // errno of the last failed open or write; 0 for none
 };
 
 }  // namespace host

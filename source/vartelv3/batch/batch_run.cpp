@@ -91,7 +91,12 @@ bool MainDialog::RunFileInput(const String& fileName, bool verbose) {
   PlainFileHolder holder;
   host::PlainFile* file = holder.get();
   if (!file) return false;
-  if (!OpenTextFile(file, host::Filename(fileName), host::kFileRead, 0)) return false;
+  const host::Filename path(fileName);
+  if (!OpenTextFile(file, path, host::kFileRead, 0)) {
+    // The log keeps its text: nothing of this run was read.
+    host::ConsoleLine("Cannot read the batch file " + path.ToString() + ": " + file->ErrorReason());
+    return false;
+  }
 
   runLog.Start(this, IDC_INPUT_LOG, "File Input.\n");
   host::BaseObject* group = nullptr;  // none: the top of the document

@@ -2,6 +2,7 @@
 
 #include "common/plain_file_holder.h"
 #include "host/document.h"
+#include "host/feedback.h"
 #include "host/memory.h"
 #include "host/plainfile.h"
 #include "vartelv3/cities/text_lines.h"
@@ -10,6 +11,7 @@ namespace vartel {
 
 using host::Int32;
 using host::Int64;
+using host::UInt16;
 
 namespace {
 
@@ -37,6 +39,10 @@ bool AppendWholeLine(host::PlainFile* file, const char* bytes, Int64 count) {
   return false;
 }
 
+// One byte per character, the character's own code up to 255. A character above that is
+// written "?": its low eight bits alone could make a ">" or a line feed and break the line.
+char LogByte(UInt16 c) { return c <= 0xFF ? static_cast<char>(c) : '?'; }
+
 }  // namespace
 
 bool AppendLineLog(const String& fromCountry, const String& fromName, const String& toCountry,
@@ -44,17 +50,18 @@ bool AppendLineLog(const String& fromCountry, const String& fromName, const Stri
   const String line = fromCountry + "," + fromName + " > " + toCountry + "," + toName + " \n";
   const host::Filename path = LogPath(*host::GetActiveDocument());
 
-  // One byte per character: its low eight bits.
   const Int32 length = line.Length();
-  char* bytes = static_cast<char*>(host::Alloc(Int64{length} + 1));
+  char* bytes = static_cast<char*>(host::Alloc(Int64{length}));
   if (!bytes) return false;
-  line.Encode(bytes, length + 1, host::Encoding::kLatin1);
+  for (Int32 i = 0; i < length; ++i) bytes[i] = LogByte(line.At(i));
 
   bool written = false;
   {
     PlainFileHolder file;
-    if (file && OpenTextFile(file.get(), path, host::kFileAppend, 2)) {
-      written = AppendWholeLine(file.get(), bytes, length);
+    if (file) {
+      written = OpenTextFile(file.get(), path, host::kFileAppend, 2) && AppendWholeLine(file.get(), bytes, length);
+      // The connection is built all the same; the user learns why its line is missing.
+      if (!written) host::ConsoleLine("Cannot write the connection log " + path.ToString() + ": " + file->ErrorReason());
     }
   }
   host::Free(bytes);

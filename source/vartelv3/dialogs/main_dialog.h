@@ -41,6 +41,9 @@ class MainDialog : public host::GeDialog {
   void SetFromCoordinates(CityEntry entry);
   void SetToCoordinates(CityEntry entry);
 
+  // Builds what the batch file fileName lists; false when it cannot be opened (said on the
+  // console, the run log untouched), when there is no memory for its file object, or when a
+  // search download fails.
   bool RunFileInput(const String& fileName, bool verbose);
 
   host::CustomGadget* cityObjectLink = nullptr;
