@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Float decimals[4];
   for (int i = 0; i < 4; ++i) {
     SplitDegreeText(texts[i]);
+    IsDegreeText(texts[i]);
     decimals[i] = DmsToDecimal(texts[i]);
     DmsToDecimal(DecimalToDms(texts[i]));
   }

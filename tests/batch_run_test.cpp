@@ -20,11 +20,18 @@ namespace {
 
 using host::String;
 
-// Paris and Lima are in the list; every other place must be searched.
+// Paris and Lima are in the list; every other place must be searched. Nice's line is
+// damaged (four fields), so it is not in the list; Mars's places are listed but none is a
+// place on the earth.
 constexpr char kCityList[] =
     "Europe,France,Paris,+2:21:8,+48:51:24\n"
     "South America,Peru,Lima,-77:2:0,-12:2:0\n"
-    "South America,Chile,Santiago,-70:40:0,-33:27:0\n";
+    "South America,Chile,Santiago,-70:40:0,-33:27:0\n"
+    "Europe,France,Nice,+7:16:0\n"
+    "Europe,Mars,Olympus,abc,def\n"
+    "Europe,Mars,Void,,\n"
+    "Europe,Mars,North,+0:0:0,+91:0:0\n"
+    "Europe,Mars,Far,+1e400:0:0,+0:0:0\n";
 
 // Places with known markers on a globe of radius 100.
 const vtest::FixturePlace kParisPlace = {"48.8566", "2.3522", "Paris, Ile-de-France, France"};
@@ -448,6 +455,33 @@ TEST_F(BatchRunTest, ASearchThatFindsNothingBuildsNothingForItsLine) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Country - City not found: France - Atlantis",
                                                     "Country - City not found: France - Atlantis"}));
   }
+}
+
+// A listed place that is no place on the earth builds nothing: no marker, and no arc for
+// its connection. The log shows its line as for any other; the console names the place.
+TEST_F(BatchRunTest, ListedPlacesThatAreNoPlaceBuildNothing) {
+  host::ClearEvents();
+  Choose(WriteBatch("Mars,Olympus\r\nMars,Void > France,Paris\r\nPeru,Lima > Mars,North\r\nMars,Far\r\n"
+                    "France,Paris\r\n"));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "Mars,Olympus", "Mars,Void > France,Paris",
+                                                  "Peru,Lima > Mars,North", "Mars,Far", "France,Paris", "", "Ready."}));
+  EXPECT_EQ(Scene(), "France - Paris");
+  EXPECT_EQ(Console(), (std::vector<std::string>{
+                           "Coordinates out of range: Mars - Olympus", "Coordinates out of range: Mars - Void",
+                           "Coordinates out of range: Mars - North", "Coordinates out of range: Mars - Far"}));
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+// A damaged list line is not in the list: its city is searched like any city the list lacks.
+TEST_F(BatchRunTest, ACityOfADamagedListLineIsSearched) {
+  EXPECT_TRUE(main->FindCity("France", "Nice").name.IsEmpty());
+  AnswerWith({kEastPlace});
+  Choose(WriteBatch("France,Nice\r\nFrance,Paris > France,Nice\r\n"));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "France,Nice", "  *Indian Ocean",
+                                                  "France,Paris > France,Nice", "  *Indian Ocean", "", "Ready."}));
+  EXPECT_EQ(Scene(), "arc | France - Paris | France - Nice");
+  ExpectMarkerAt("France - Nice", kEastPoint);
+  EXPECT_EQ(Searches(), (std::vector<std::string>{"France/Nice"}));
 }
 
 TEST_F(BatchRunTest, AChoiceDialogThatCannotOpenBuildsNothingForItsLine) {

@@ -1,6 +1,7 @@
 // The city list file: reading lines, trimming, loading records and finding cities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -10,6 +11,7 @@
 #include "vartelv3/cities/text_lines.h"
 #include "vartelv3/geo/degree_text.h"
 #include "vartelv3/module/ids.h"
+#include "vartelv3/scene/city_markers.h"
 
 using namespace vartel;
 
@@ -72,7 +74,8 @@ TEST_F(CityListTest, TheListEndsAtTheFirstEmptyLine) {
       {"\nEurope,France,Paris,+2:21:8,+48:51:24\n", 0},
       {"Europe,France,Paris,+2:21:8,+48:51:24\nAsia,Japan,Tokyo,+139:41:30,+35:41:22", 2},
       {"Europe,France,Paris,+2:21:8,+48:51:24\n\nAsia,Japan,Tokyo,+139:41:30,+35:41:22\n", 1},
-      {"Europe,France,Paris,+2:21:8,+48:51:24\r\n\r\nAsia,Japan,Tokyo,+139:41:30,+35:41:22\r\n", 3},
+      // A line of a CR alone does not end the list; having no fields, it is left out.
+      {"Europe,France,Paris,+2:21:8,+48:51:24\r\n\r\nAsia,Japan,Tokyo,+139:41:30,+35:41:22\r\n", 2},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(Load(c.bytes));
@@ -82,10 +85,38 @@ TEST_F(CityListTest, TheListEndsAtTheFirstEmptyLine) {
   EXPECT_EQ(Main().cities[1].latitude, String("+35:41:22"));
 }
 
-TEST_F(CityListTest, LinesWithFewerCommasNeverReadOutsideTheLine) {
-  ASSERT_TRUE(Load("Europe\nEurope,France\n,,,,\n"));
-  ASSERT_EQ(Main().cities.Count(), 3);
-  EXPECT_EQ(Main().cities[2].latitude, String(""));
+// A line of fewer than five fields is damaged: it is said on the console and left out of
+// the list, so neither the pickers nor FindCity offer it. The lines around it stay.
+TEST_F(CityListTest, LinesWithFewerThanFiveFieldsAreLeftOut) {
+  const std::string path = ModuleFolder() + "/res/VARTEL_cities.txt";
+  struct Case {
+    const char* damaged;
+    const char* line;  // the first damaged line's number
+  };
+  const Case cases[] = {
+      {"Europe,France,Nice,+7:16:0", "2"},  // four fields
+      {"Europe,France,Nice", "2"},
+      {"Europe,France", "2"},
+      {"Europe", "2"},
+      {"\r", "2"},
+      {"Europe,France,Nice,+7:16:0\nEurope,France,Nice", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damaged);
+    host::ClearEvents();
+    ASSERT_TRUE(Load(std::string("Europe,France,Paris,+2:21:8,+48:51:24\n") + c.damaged +
+                     "\nEurope,France,Lyon,+4:50:0,+45:45:0\n"));
+    ASSERT_EQ(Main().cities.Count(), 2);
+    EXPECT_EQ(Main().cities[0].city, String("Paris"));
+    EXPECT_EQ(Main().cities[1].city, String("Lyon"));
+    EXPECT_EQ(Console(), std::vector<std::string>{"The city list " + path + " is damaged at line " + c.line});
+    EXPECT_TRUE(Main().FindCity("France", "Nice").name.IsEmpty());
+    EXPECT_EQ(Main().FindCity("France", "Lyon").latitude, String("+45:45:0"));
+  }
+  // Four commas make five fields, empty or not.
+  ASSERT_TRUE(Load(",,,,\n"));
+  ASSERT_EQ(Main().cities.Count(), 1);
+  EXPECT_EQ(Main().cities[0].latitude, String(""));
 }
 
 TEST_F(CityListTest, MissingFileAnswersFalseAndTheNextOpeningTriesAgain) {
@@ -222,6 +253,9 @@ TEST_F(ShippedCityList, EveryLineIsWellFormedAndCountriesStandTogether) {
                                             "Oceania", "North America", "South America"};
   ASSERT_TRUE(Main().LoadCities());
   ASSERT_GT(Main().cities.Count(), 1000);
+  // Every line is a record: none is left out as damaged.
+  const std::string list = vtest::ReadFile(std::string(VARTEL_SOURCE_DIR) + "/res/VARTEL_cities.txt");
+  EXPECT_EQ(Main().cities.Count(), std::count(list.begin(), list.end(), '\n'));
   std::set<std::string> finished;  // continent + country pairs whose run has ended
   std::string previous;
   for (Int64 i = 0; i < Main().cities.Count(); ++i) {
@@ -241,6 +275,8 @@ TEST_F(ShippedCityList, EveryLineIsWellFormedAndCountriesStandTogether) {
     }
     EXPECT_LE(std::fabs(DmsToDecimal(r.latitude)), 90.0) << i;
     EXPECT_LE(std::fabs(DmsToDecimal(r.longitude)), 180.0) << i;
+    const CityEntry place(r.city, r.longitude, r.latitude);
+    EXPECT_TRUE(CheckPlaceable(r.country, place, ReadPlaceDegrees(place))) << i;
     const std::string key = r.continent.ToUtf8() + "/" + r.country.ToUtf8();
     if (key != previous) {
       ASSERT_FALSE(finished.count(key)) << "split run: " << key;

@@ -570,6 +570,56 @@ TEST_F(DrawLineTest, PlacesWhoseTextsAreNoNumberBuildNothing) {
   }
 }
 
+// A place is built only where its degree texts name a place on the earth: both texts read
+// as numbers, latitude within -90..90 and longitude within -180..180 degrees. Otherwise no
+// marker and no arc, and the console names the place.
+TEST_F(DrawLineTest, OnlyPlacesOnTheEarthAreBuilt) {
+  struct Case {
+    const char* what;
+    const char* longitude;
+    const char* latitude;
+    bool placeable;
+  };
+  const Case cases[] = {
+      {"no numbers", "abc", "def", false},
+      {"empty texts", "", "", false},
+      {"empty latitude", "+2:21:8", "", false},
+      {"a sign only", "+", "+48:51:24", false},
+      {"an unreadable minute", "+2:x:8", "+48:51:24", false},
+      {"an empty second", "+2:21:", "+48:51:24", false},
+      {"latitude past the north pole", "+0:0:0", "+91:0:0", false},
+      {"typed 90:59:59 N", "+0:0:0", "+90:59:59", false},
+      {"one second past the south pole", "+0:0:0", "-90:0:1", false},
+      {"longitude one second past 180 W", "-180:0:1", "+0:0:0", false},
+      {"longitude past 180 E", "+181:0:0", "+0:0:0", false},
+      {"the north pole", "+0:0:0", "+90:0:0", true},
+      {"the south pole on 180 W", "-180:0:0", "-90:0:0", true},
+      {"180 E", "+180:0:0", "+0:0:0", true},
+      {"a fraction of a second", "+0:0:30.5", "-0:24:0", true},
+      {"degrees only", "+12", "-12", true},
+      {"a list line's CR", "+2:21:8", "+48:51:24\r", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CityEntry place{"Place", c.longitude, c.latitude};
+    const std::vector<std::string> said =
+        c.placeable ? std::vector<std::string>{} : std::vector<std::string>{"Coordinates out of range: B - Place"};
+
+    host::ResetActiveDocument();
+    host::ClearEvents();
+    EXPECT_TRUE(main->PlaceCity("B", place, nullptr));
+    EXPECT_EQ(Named(Doc(), "B - Place").size(), c.placeable ? 1u : 0u);
+    EXPECT_EQ(Console(), said);
+
+    host::ResetActiveDocument();
+    host::ClearEvents();
+    EXPECT_TRUE(main->DrawLine("A", kParis, "B", place, nullptr, IDC_SWEEP_NONE));
+    EXPECT_EQ(OfType(Doc(), host::kTypeArc).size(), c.placeable ? 1u : 0u);
+    EXPECT_EQ(Doc().Objects().size(), c.placeable ? 3u : 0u);  // both markers and the arc, or nothing
+    EXPECT_EQ(Console(), said);
+  }
+}
+
 TEST_F(DrawLineTest, AMissingCityObjectStopsBeforeAnythingIsBuilt) {
   // Neither end, then only the start.
   for (const char* tree : {"", "Nowhere - Origin"}) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -15,6 +16,7 @@
 #include "host/kit.h"
 #include "host/memory.h"
 #include "host/object.h"
+#include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "vartelv3/module/ids.h"
 #include "vartelv3/scene/country_outlines.h"
@@ -64,6 +66,15 @@ std::vector<Vector> Ring(int n, Float cx, Float cy) {
     const Float a = 2.0 * kPi * i / n;
     points.emplace_back(cx + std::cos(a), cy + std::sin(a), 0.0);
   }
+  return points;
+}
+
+constexpr Float kNaN = std::numeric_limits<Float>::quiet_NaN();
+constexpr Float kInf = std::numeric_limits<Float>::infinity();
+
+// The points with point i replaced.
+std::vector<Vector> WithPoint(std::vector<Vector> points, std::size_t i, const Vector& point) {
+  points.at(i) = point;
   return points;
 }
 
@@ -334,6 +345,8 @@ TEST_F(CountryOutlinesTest, CorruptCountsAndSizesFindNothing) {
       {"segments beyond the points", {"XX|XXX|CLAIM|", Ring(3, 0, 0), {3, 5}, std::nullopt}, true},
       {"segments short of the points", {"XX|XXX|CLAIM|", Ring(3, 0, 0), {2}, std::nullopt}, true},
       {"negative segment size", {"XX|XXX|CLAIM|", Ring(3, 0, 0), {5, -2}, std::nullopt}, true},
+      {"a point that is not a number", {"XX|XXX|CLAIM|", WithPoint(Ring(3, 0, 0), 1, {0, kNaN, 0}), {3}, std::nullopt}, true},
+      {"an infinite point", {"XX|XXX|CLAIM|", WithPoint(Ring(3, 0, 0), 2, {0, 0, -kInf}), {3}, std::nullopt}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -510,6 +523,18 @@ TEST_F(CountryOutlinesTest, AnOutlineFileThatCannotServeIsSaidOnTheConsole) {
          fs::resize_file(OutlinePath(), thirdRecord + 200);
        },
        "ARE", {damagedAt + "3"}},
+      {"a point of the match not a number", [&] {
+         std::vector<OutlineRecord> withNaN = records;
+         withNaN[2].points[5].x = kNaN;
+         WriteOutlines(withNaN);
+       },
+       "ARE", {damagedAt + "3"}},
+      {"a point of a record passed over not a number", [&] {
+         std::vector<OutlineRecord> withNaN = records;
+         withNaN[0].points[1].y = kNaN;
+         WriteOutlines(withNaN);
+       },
+       "GE", {}},
       {"intact without the country", [this] { WriteOutlines(SampleRecords()); }, "XX", {}},
       {"a record before the cut", [&] {
          WriteOutlines(records);
@@ -567,6 +592,61 @@ TEST_F(ShippedOutlinesTest, HoldsUniqueCodesAndPointsInsideTheFrame) {
   file->Close();
   host::HyperFile::Free(file);
   EXPECT_GE(records, 170);
+}
+
+// A copy of the shipped file with one point of France's outline made NaN, searched through
+// vartel-host: France is damaged and builds nothing; Germany still builds.
+TEST_F(ShippedOutlinesTest, ACopyWithANaNPointInFranceFindsNoFrance) {
+  std::vector<OutlineRecord> records;
+  std::size_t france = 0;
+  host::HyperFile* file = host::HyperFile::Alloc();
+  ASSERT_TRUE(file->Open(12344, ModuleFolder() + "/res/VARTEL_init.out", host::kHyperRead, 0));
+  String name;
+  while (file->ReadString(&name)) {
+    VectorArray points;
+    Int64Array sizes;
+    ASSERT_TRUE(ReadOutlineBody(file, &points, &sizes));
+    OutlineRecord r{name.ToUtf8(), {}, {}, std::nullopt};
+    for (Int64 i = 0; i < points.Count(); ++i) r.points.push_back(points[i]);
+    for (Int64 i = 0; i < sizes.Count(); ++i) r.sizes.push_back(sizes[i]);
+    if (OutlineKey(name, 2).ToUtf8() == "FR") france = records.size();
+    records.push_back(r);
+  }
+  file->Close();
+  host::HyperFile::Free(file);
+  ASSERT_EQ(OutlineKey(String(records.at(france).name.c_str()), 2).ToUtf8(), "FR");
+  records[france].points.at(records[france].points.size() / 2).y = kNaN;
+
+  const std::string dir = vtest::MakeTempDir();
+  fs::create_directory(dir + "/module");
+  fs::copy_file(std::string(VARTEL_BUILD_DIR) + "/vartel.so", dir + "/module/vartel.so");
+  vtest::CopyResources(dir + "/module");
+  const std::string outlines = dir + "/module/res/VARTEL_init.out";
+  ASSERT_TRUE(WriteOutlineFile(outlines, records));
+  const vtest::HostRun run = vtest::RunHost(
+      {"--module", dir + "/module/vartel.so", "--writable", dir, "-e", "command 1037989", "-e", "set 14052 \"fr\"",
+       "-e", "press 14053", "-e", "set 14052 \"france\"", "-e", "press 14053", "-e", "print scene", "-e",
+       "set 14052 \"de\"", "-e", "press 14053", "-e", "print scene"},
+      dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string damaged =
+      "console: The country outlines " + outlines + " are damaged at record " + std::to_string(france + 1);
+  std::vector<std::string> said;
+  for (const std::string& line : vtest::Lines(run.out)) {
+    if (line.rfind("console: The country", 0) == 0 || line.rfind("message:", 0) == 0 || line.rfind("objects:", 0) == 0 ||
+        line.find("\"DE\"") != std::string::npos) {
+      said.push_back(line);
+    }
+  }
+  ASSERT_EQ(said.size(), 7u) << run.out;
+  EXPECT_EQ(said[0], damaged);
+  EXPECT_EQ(said[1], "message: fr Not Found!");
+  EXPECT_EQ(said[2], damaged);
+  EXPECT_EQ(said[3], "message: france Not Found!");
+  EXPECT_EQ(said[4], "objects: none");
+  EXPECT_EQ(said[5], "objects:");
+  EXPECT_NE(said[6].find("\"DE\""), std::string::npos);
+  fs::remove_all(dir);
 }
 
 TEST_F(ShippedOutlinesTest, CodesAndNameFindFrance) {

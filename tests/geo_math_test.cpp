@@ -51,17 +51,46 @@ TEST(SplitDegreeText, NeverReadsBeyondTheText) {
     const char* degrees;
     const char* minutes;
     const char* seconds;
+    host::Int32 separators;
   };
   const Case cases[] = {
-      {"+48:51:24", "48", "51", "24"}, {"+48:51:", "48", "51", ""}, {"+48:51", "48", "51", ""},
-      {"+48", "48", "", ""},           {"+", "", "", ""},           {"", "", "", ""},
-      {"+:", "", "", ""},              {"+::", "", "", ""},         {"+1:2:3:4", "1", "2", "3:4"},
+      {"+48:51:24", "48", "51", "24", 2}, {"+48:51:", "48", "51", "", 2}, {"+48:51", "48", "51", "", 1},
+      {"+48", "48", "", "", 0},           {"+", "", "", "", 0},           {"", "", "", "", 0},
+      {"+:", "", "", "", 1},              {"+::", "", "", "", 2},         {"+1:2:3:4", "1", "2", "3:4", 2},
   };
   for (const Case& c : cases) {
     const DegreeParts parts = SplitDegreeText(c.text);
     EXPECT_EQ(parts.degrees, String(c.degrees)) << c.text;
     EXPECT_EQ(parts.minutes, String(c.minutes)) << c.text;
     EXPECT_EQ(parts.seconds, String(c.seconds)) << c.text;
+    EXPECT_EQ(parts.separators, c.separators) << c.text;
+  }
+}
+
+// Whether a degree text holds numbers where DmsToDecimal reads them; the range is not its
+// business ("+1e400:0:0" reads as a number, infinite).
+TEST(IsDegreeText, EveryPartThereMustReadWholeAsANumber) {
+  struct Case {
+    const char* text;
+    bool degreeText;
+  };
+  const Case cases[] = {
+      {"+48:51:24", true},   {"-0:24:0", true},     {"+0:0:30.5", true},  {"-12:30", true},
+      {"+12", true},         {"+48:51:24\r", true}, {"+48:51:24 ", true}, {"+1e400:0:0", true},
+      {"48:51:24", true},  // "4" is taken as the sign, as DmsToDecimal takes it
+      {"", false},           {"+", false},          {"-", false},         {"abc", false},
+      {"def", false},        {" ", false},          {"+:51:24", false},   {"+48::24", false},
+      {"+48:51:", false},    {"+48:", false},       {"+48 :51:24", false}, {"+ 48:51:24", false},
+      {"+1:x:36", false},    {"+48:51:24,x,y", false}, {"+1:2:3:4", false}, {"+48.5.1:0:0", false},
+      {"+.:0:0", false},     {"+e5:0:0", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsDegreeText(c.text), c.degreeText) << '"' << c.text << '"';
+}
+
+// Every place the search hands over is read back as a degree text.
+TEST(IsDegreeText, AcceptsWhatDecimalToDmsWrites) {
+  for (const char* decimal : {"48.8566", "-2.3522", "-74.006", "-0.4", "0", "-0", "90", "-180", "10.1", "1e400", "nan"}) {
+    EXPECT_TRUE(IsDegreeText(DecimalToDms(decimal))) << decimal;
   }
 }
 

@@ -21,19 +21,23 @@ namespace {
 using host::Value;
 using Entries = std::vector<std::pair<Int32, std::string>>;
 
-// France stands in two runs within Europe; one record has no country.
+// France stands in two runs within Europe; one record has no country. Toledo's line is
+// damaged (four fields); Mars has degree texts that are no numbers.
 const char* const kCityList =
     "Europe,France,Paris,+2:21:8,+48:51:24\n"
     "Europe,France,Lyon,+4:50:0,+45:45:0\n"
     "North America,France,Saint-Pierre,-56:10:0,+46:47:0\n"
     "Europe,Spain,Madrid,-3:42:0,+40:25:0\n"
+    "Europe,Spain,Toledo,-4:1:0\n"
     "Europe,France,Nice,+7:16:0,+43:42:0\n"
     "Asia,Japan,Tokyo,+139:41:30,+35:41:22\n"
     "Europe,,Nowhere,+1:0:0,+1:0:0\n"
     "Europe,Portugal,Porto,-8:36:40,+41:9:0\n"
     "South America,Peru,Lima,-77:2:0,-12:2:0\n"
     "Europe,Spain,Zamora,-2:21:7,+48:51:23\n"
-    "Africa,Atlantis,Lost,+1e400:0:0,+1:0:0\n";
+    "Africa,Atlantis,Lost,+1e400:0:0,+1:0:0\n"
+    "Central America,Mars,Olympus,abc,def\n"
+    "Central America,Mars,Void,,\n";
 
 class PickersTest : public vtest::ModuleTest {
  protected:
@@ -298,6 +302,60 @@ TEST_F(PickersTest, AListedPlaceBeyondAnyNumberIsNotDrawn) {
   EXPECT_EQ(Console(), std::vector<std::string>{"Coordinates out of range: Atlantis - Lost"});
 }
 
+TEST_F(PickersTest, ADamagedListLineIsNotOffered) {
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE);
+  Choose(IDC_FROM_COUNTRY, 4001);
+  EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Madrid"}, {5001, "Zamora"}}));
+  Choose(IDC_FROM_COUNTRY, 4004);
+  EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Madrid"}, {5001, "Zamora"}}));
+  EXPECT_TRUE(Main().FindCity("Spain", "Toledo").name.IsEmpty());
+}
+
+TEST_F(PickersTest, ListedPlacesWithoutNumbersAreNotDrawn) {
+  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_CENTRAL_AMERICA);
+  EXPECT_EQ(EntriesOf(IDC_FROM_CITY), (Entries{{5000, "Olympus"}, {5001, "Void"}}));
+  for (const auto& [entry, city] : {std::pair<Int32, std::string>{5000, "Olympus"}, {5001, "Void"}}) {
+    Choose(IDC_FROM_CITY, entry);
+    host::ClearEvents();
+    Main().UserPress(IDC_DRAW_LINE);
+    EXPECT_EQ(Main().fromEntry.name.ToUtf8(), city);
+    EXPECT_EQ(Doc().FirstObject(), nullptr) << city;
+    EXPECT_EQ(Console(), std::vector<std::string>{"Coordinates out of range: Mars - " + city});
+  }
+}
+
+// The dialog keeps each field in its range, but minutes and seconds still add to the
+// degrees: 90:59:59 N lies past the pole, 180:0:1 W past the date line.
+TEST_F(PickersTest, TypedPlacesPastAPoleOrTheDateLineAreNotDrawn) {
+  struct Case {
+    std::vector<std::pair<Int32, Int32>> typed;  // To side fields and hemisphere boxes
+    const char* name;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {{{IDC_TO_LAT_DEG, 90}, {IDC_TO_LAT_MIN, 59}, {IDC_TO_LAT_SEC, 59}}, "+90:59:59 - +0:0:0", false},
+      {{{IDC_TO_LAT_DEG, 95}, {IDC_TO_LAT_SEC, 1}, {IDC_TO_LAT_HEMI, IDC_HEMI_S}}, "-90:0:1 - +0:0:0", false},
+      {{{IDC_TO_LON_DEG, 180}, {IDC_TO_LON_SEC, 1}, {IDC_TO_LON_HEMI, IDC_HEMI_W}}, "+0:0:0 - -180:0:1", false},
+      {{{IDC_TO_LAT_DEG, 90}}, "+90:0:0 - +0:0:0", true},
+      {{{IDC_TO_LON_DEG, 180}, {IDC_TO_LON_HEMI, IDC_HEMI_W}}, "+0:0:0 - -180:0:0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Int32 id = IDC_TO_LAT_DEG; id <= IDC_TO_LON_SEC; ++id) Type(id, 0);
+    Choose(IDC_TO_LAT_HEMI, IDC_HEMI_N);
+    Choose(IDC_TO_LON_HEMI, IDC_HEMI_E);
+    for (const auto& [field, value] : c.typed) Type(field, value);
+    host::ResetActiveDocument();
+    host::ClearEvents();
+    Main().UserPress(IDC_DRAW_LINE);
+    EXPECT_EQ(Main().toEntry.name.ToUtf8(), c.name);
+    EXPECT_EQ(ArcCount(), c.drawn ? 1 : 0);
+    EXPECT_EQ(ObjectsNamed(std::string("Custom  - ") + c.name), c.drawn ? 1 : 0);
+    EXPECT_EQ(Console(), c.drawn ? std::vector<std::string>{}
+                                 : std::vector<std::string>{std::string("Coordinates out of range: Custom  - ") + c.name});
+  }
+}
+
 TEST_F(PickersTest, UnspecifiedSearchSidesAndSeparatorsDrawNothing) {
   struct Case {
     Int32 from, to;
@@ -384,6 +442,43 @@ TEST(PickersThroughTheHost, DrawLineBetweenTwoPickedCitiesAndLogIt) {
   // One logged line, in Latin-1 bytes, though the line was drawn twice.
   EXPECT_EQ(vtest::ReadFile(dir + "/Routes.txt"),
             fromCountry + "," + fromCity + " > " + toCountry + "," + toCity + " \n");
+  std::filesystem::remove_all(dir);
+}
+
+// A module of its own whose list holds a line without numbers, a damaged line and Lyon:
+// Europe offers Paris and Lyon only; Paris, and a typed place past the pole, build nothing.
+TEST(PickersThroughTheHost, PlacesThatAreNoPlaceAreSaidAndNotBuilt) {
+  const std::string dir = vtest::MakeTempDir();
+  std::filesystem::create_directory(dir + "/module");
+  std::filesystem::copy_file(std::string(VARTEL_BUILD_DIR) + "/vartel.so", dir + "/module/vartel.so");
+  vtest::CopyResources(dir + "/module");
+  vtest::WriteFile(dir + "/module/res/VARTEL_cities.txt",
+                   "Europe,France,Paris,abc,def\nEurope,France,Nice,+7:16:0\nEurope,France,Lyon,+4:50:0,+45:45:0\n");
+  const vtest::HostRun run = vtest::RunHost(
+      {"--module", dir + "/module/vartel.so", "--writable", dir, "-e", "command 1037989", "-e", "set 11001 20004",
+       "-e", "press 11001", "-e", "print dialog", "-e", "press 100014", "-e", "set 11003 5001", "-e", "press 11003",
+       "-e", "set 12004 90", "-e", "set 12005 59", "-e", "set 12006 59", "-e", "press 100014", "-e",
+       "set 12004 0", "-e", "press 100014", "-e", "print scene"},
+      dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = vtest::Lines(run.out);
+  const auto has = [&lines](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&text](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("console: The city list " + dir + "/module/res/VARTEL_cities.txt is damaged at line 2")) << run.out;
+  EXPECT_TRUE(has("combo 11003 flags=8 w=160 = 5000 [5000 \"Paris\"*, 5001 \"Lyon\"]")) << run.out;
+  // Paris to a typed place at 0N 0E, then Lyon to 90:59:59 N, then Lyon to 0:59:59 N.
+  const std::vector<std::string> said = {"console: Coordinates out of range: France - Paris",
+                                         "console: Coordinates out of range: Custom  - +90:59:59 - +0:0:0"};
+  std::vector<std::string> outOfRange;
+  for (const std::string& l : lines) {
+    if (l.find("Coordinates out of range") != std::string::npos) outOfRange.push_back(l);
+  }
+  EXPECT_EQ(outOfRange, said);
+  EXPECT_TRUE(has("France - Lyon")) << run.out;
+  EXPECT_TRUE(has("Custom  - +0:59:59 - +0:0:0")) << run.out;
+  EXPECT_FALSE(has("France - Paris\"")) << run.out;
+  EXPECT_FALSE(has("Custom  - +0:0:0 - +0:0:0")) << run.out;
   std::filesystem::remove_all(dir);
 }
 

@@ -8,7 +8,8 @@
 namespace vartel {
 
 // Each loading that finds the file missing, empty or damaged says so once on the console;
-// without the list the pickers stay empty and every File Input city goes to the search.
+// without the list the pickers stay empty and every File Input city goes to the search. A
+// line of fewer than five fields is damaged and left out of the list.
 bool MainDialog::LoadCities() {
   PlainFileHolder holder;
   host::PlainFile* file = holder.get();
@@ -23,12 +24,13 @@ bool MainDialog::LoadCities() {
   for (String line = ReadTextLine(file); !line.IsEmpty(); line = ReadTextLine(file)) {
     ++lineNumber;
     Int32 p1 = -1, p2 = -1, p3 = -1, p4 = -1;
-    // A comma that is missing leaves -1, and the next search starts again from the start.
-    bool hasFiveFields = line.Find(",", &p1, 0);
-    hasFiveFields = line.Find(",", &p2, p1 + 1) && hasFiveFields;
-    hasFiveFields = line.Find(",", &p3, p2 + 1) && hasFiveFields;
-    hasFiveFields = line.Find(",", &p4, p3 + 1) && hasFiveFields;
-    if (!hasFiveFields && firstDamagedLine == 0) firstDamagedLine = lineNumber;
+    const bool hasFiveFields = line.Find(",", &p1, 0) && line.Find(",", &p2, p1 + 1) &&
+                               line.Find(",", &p3, p2 + 1) && line.Find(",", &p4, p3 + 1);
+    // Its fields would be pieces of other fields: such a line names no place to offer.
+    if (!hasFiveFields) {
+      if (firstDamagedLine == 0) firstDamagedLine = lineNumber;
+      continue;
+    }
     CityRecord record;
     record.continent = line.Sub(0, p1);
     record.country = line.Sub(p1 + 1, p2 - p1 - 1);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "vartelv3/geo/number_text.h"
+
 namespace vartel {
 
 using host::Float;
@@ -18,13 +20,23 @@ DegreeParts SplitDegreeText(const String& text) {
     return parts;
   }
   parts.degrees = text.Sub(1, p1 - 1);
+  parts.separators = 1;
   if (!text.Find(":", &p2, p1 + 1)) {
     parts.minutes = text.From(p1 + 1);
     return parts;
   }
   parts.minutes = text.Sub(p1 + 1, p2 - p1 - 1);
   parts.seconds = text.From(p2 + 1);
+  parts.separators = 2;
   return parts;
+}
+
+bool IsDegreeText(const String& text) {
+  Int32 end = text.Length();
+  while (end > 0 && text.At(end - 1) <= ' ') --end;
+  const DegreeParts parts = SplitDegreeText(text.Sub(0, end));
+  return ReadsWholeAsNumber(parts.degrees) && (parts.separators < 1 || ReadsWholeAsNumber(parts.minutes)) &&
+         (parts.separators < 2 || ReadsWholeAsNumber(parts.seconds));
 }
 
 Float DmsToDecimal(const String& text) {

@@ -41,7 +41,10 @@ PlaceDegrees ReadPlaceDegrees(const CityEntry& entry) {
 }
 
 bool CheckPlaceable(const String& country, const CityEntry& entry, const PlaceDegrees& degrees) {
-  if (std::isfinite(degrees.latitude) && std::isfinite(degrees.longitude)) return true;
+  // Not a number, infinite or past a pole: a marker there would stand at a place the text
+  // does not name. A NaN fails both comparisons.
+  const bool onEarth = std::fabs(degrees.latitude) <= kMaxLatitude && std::fabs(degrees.longitude) <= kMaxLongitude;
+  if (onEarth && IsDegreeText(entry.latitude) && IsDegreeText(entry.longitude)) return true;
   host::ConsoleLine("Coordinates out of range: " + country + " - " + entry.name);
   return false;
 }

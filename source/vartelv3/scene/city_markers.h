@@ -18,12 +18,14 @@ struct PlaceDegrees {
 };
 PlaceDegrees ReadPlaceDegrees(const CityEntry& entry);
 
-// True when both of a place's degrees are finite; otherwise the console names the place and
-// nothing may be built for it.
+// True when the place lies on the earth: both texts are degree texts (IsDegreeText) and their
+// degrees (read from them by ReadPlaceDegrees) lie within -90..90 latitude and -180..180
+// longitude. Otherwise the console says "Coordinates out of range: COUNTRY - NAME" and
+// nothing may be built for the place.
 bool CheckPlaceable(const host::String& country, const CityEntry& entry, const PlaceDegrees& degrees);
 
 // The marker "country - name" under parent, unless an object of that name exists already or
-// the place's degrees are not finite. The second form takes the degree texts already read.
+// the place fails CheckPlaceable. The second form takes the degree texts already read.
 void BuildCityMarker(const host::String& country, const CityEntry& entry, const SceneSettings& settings,
                      host::BaseObject* parent);
 void BuildCityMarker(const host::String& country, const CityEntry& entry, const PlaceDegrees& degrees,

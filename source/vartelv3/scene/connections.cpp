@@ -11,7 +11,7 @@ using host::String;
 
 void BuildConnection(const String& fromCountry, const CityEntry& fromPlace, const String& toCountry,
                      const CityEntry& toPlace, const SceneSettings& settings, host::BaseObject* parent) {
-  // A side whose degrees are not finite has no place; nothing is built for the connection.
+  // A side that is no place on the earth builds nothing for the connection.
   // Each degree text is read once for the check, the markers and the arc.
   const PlaceDegrees fromDegrees = ReadPlaceDegrees(fromPlace);
   const PlaceDegrees toDegrees = ReadPlaceDegrees(toPlace);

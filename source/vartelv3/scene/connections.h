@@ -7,7 +7,7 @@
 
 namespace vartel {
 
-// Builds nothing when either place's degrees are not finite (the console names it).
+// Builds nothing when either place fails CheckPlaceable (the console names it).
 void BuildConnection(const host::String& fromCountry, const CityEntry& fromPlace, const host::String& toCountry,
                      const CityEntry& toPlace, const SceneSettings& settings, host::BaseObject* parent);
 

@@ -1,6 +1,7 @@
 // The country outline file "VARTEL_init.out": its records, their keys, and the search for one.
 #include "vartelv3/scene/outline_file.h"
 
+#include <cmath>
 #include <limits>
 
 #include "common/resource_path.h"
@@ -37,17 +38,25 @@ bool SegmentsCoverPoints(const Int64Array& sizes, Int64 pointCount) {
   return covered == pointCount;
 }
 
+bool IsFinite(const Vector& point) {
+  return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
 enum class BodyRead { kRead, kDamaged, kNoMemory };
 
 // Reads the rest of a record after its name into points and sizes; with both nullptr it
-// reads past them, keeping nothing and checking only that the values are there.
+// reads past them, keeping nothing and checking only that the values are there. A record
+// that is kept is damaged when a point is not finite or the sizes do not cover the points.
 BodyRead ReadBody(host::HyperFile* file, VectorArray* points, Int64Array* sizes) {
   Int64 pointCount = 0;
   if (!ReadCount(file, &pointCount)) return BodyRead::kDamaged;
   Vector point;
   for (Int64 i = 0; i < pointCount; ++i) {
     if (!file->ReadVector(&point)) return BodyRead::kDamaged;
-    if (points && !points->Append(point)) return BodyRead::kNoMemory;
+    if (!points) continue;
+    // A NaN or infinite point would give the spline no shape to draw.
+    if (!IsFinite(point)) return BodyRead::kDamaged;
+    if (!points->Append(point)) return BodyRead::kNoMemory;
   }
   Int64 segmentCount = 0;
   if (!ReadCount(file, &segmentCount)) return BodyRead::kDamaged;

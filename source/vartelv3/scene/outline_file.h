@@ -18,7 +18,8 @@ host::String OutlineKey(const host::String& outlineName, host::Int32 searchLengt
 // Reads the rest of a record after its name: the point count, the points, the segment count
 // and the sizes. The arrays grow only as values are actually read, so a count that claims
 // more than the file holds fails at the first missing value. False on a failed read, a
-// negative count, a failed append, or sizes that do not add up to the points.
+// negative count, a point that is not finite (NaN or infinite), a failed append, or sizes
+// that do not add up to the points.
 bool ReadOutlineBody(host::HyperFile* file, VectorArray* points, Int64Array* sizes);
 
 // One record of the file.
