@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -496,6 +497,88 @@ TEST_F(DrawLineTest, ArcsUpTo2000KmRiseByDistanceLongerOnesToTheUsersHeight) {
     const auto arcs = OfType(Doc(), host::kTypeArc);
     ASSERT_EQ(arcs.size(), 1u);
     ExpectArcThrough(arcs.front(), a, LatLonToPoint(midLatitude, midLongitude, 100.0 + height), b);
+  }
+}
+
+// A degree text that carries every digit of a value.
+std::string ExactDegrees(Float degrees) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%c%.17g:0:0", degrees < 0 ? '-' : '+', std::fabs(degrees));
+  return text;
+}
+
+// The place `km` away from a place, heading `bearing` degrees east of north, on the sphere.
+void PlaceAway(Float latitude, Float longitude, Float km, Float bearing, Float* toLatitude, Float* toLongitude) {
+  const Float delta = km / kEarthRadiusKm;
+  const Float phi = ToRadians(latitude);
+  const Float theta = ToRadians(bearing);
+  const Float phi2 = std::asin(std::sin(phi) * std::cos(delta) + std::cos(phi) * std::sin(delta) * std::cos(theta));
+  const Float lambda2 = ToRadians(longitude) + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi),
+                                                          std::cos(delta) - std::sin(phi) * std::sin(phi2));
+  *toLatitude = ToDegrees(phi2);
+  *toLongitude = ToDegrees(lambda2);
+}
+
+// Two districts of one city, a few kilometres apart: their arc is a real circle through both
+// markers and its raised mid point, on the globe and on the flat map, however small it is
+// against the globe or the map (at the default settings 1 km is about 0.016 or 0.03 units).
+TEST_F(DrawLineTest, DistrictsAFewKilometresApartGetAnArcThroughBothMarkers) {
+  struct Case {
+    Float km;
+    Float bearing;
+  };
+  const Case cases[] = {{1.0, 0.0}, {1.0, 90.0}, {2.0, 45.0}, {5.0, 200.0}};
+  const Float latitude = 48.8566, longitude = 2.3522;
+  const CityEntry centre{"Centre", ExactDegrees(longitude).c_str(), ExactDegrees(latitude).c_str()};
+  for (const bool globe : {true, false}) {
+    ASSERT_TRUE(main->UserSet(globe ? IDC_PROJECTION_GLOBE : IDC_PROJECTION_FLAT, Int32{1}));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.km << " km at " << c.bearing
+                                        << (globe ? " on the globe" : " on the map"));
+      Float toLatitude = 0.0, toLongitude = 0.0;
+      PlaceAway(latitude, longitude, c.km, c.bearing, &toLatitude, &toLongitude);
+      const CityEntry district{"District", ExactDegrees(toLongitude).c_str(), ExactDegrees(toLatitude).c_str()};
+      Float midLatitude = 0.0, midLongitude = 0.0;
+      const Float distance = Distance(centre, district, &midLatitude, &midLongitude);
+      ASSERT_NEAR(distance, c.km, 1e-6);
+
+      host::ResetActiveDocument();
+      EXPECT_TRUE(main->DrawLine("City", centre, "City", district, nullptr, IDC_SWEEP_NONE));
+      const BaseObject* start = Doc().SearchObject("City - Centre");
+      const BaseObject* end = Doc().SearchObject("City - District");
+      ASSERT_NE(start, nullptr);
+      ASSERT_NE(end, nullptr);
+      const Vector a = start->GlobalMatrix().off;
+      const Vector b = end->GlobalMatrix().off;
+      const Float height = distance / 200.0;
+      const Vector m = globe ? LatLonToPoint(midLatitude, midLongitude, 100.0 + height)
+                             : Vector((a.x + b.x) / 2.0, height, (a.z + b.z) / 2.0);
+      const auto arcs = OfType(Doc(), host::kTypeArc);
+      ASSERT_EQ(arcs.size(), 1u);
+      const BaseObject* arc = arcs.front();
+      const Matrix& frame = arc->GetMatrix();
+      const Float radius = FloatParam(arc, kParamArcRadius);
+      const Float endAngle = FloatParam(arc, kParamArcEnd);
+      ASSERT_TRUE(Finite(frame));
+      // A circle, not the frame at the origin of points taken for collinear.
+      ASSERT_GT(radius, 0.0);
+      EXPECT_GT(frame.v3.Length(), 0.5);
+      // A small arc of its circle: well under a half turn.
+      EXPECT_GT(endAngle, 0.0);
+      EXPECT_LT(endAngle, 3.0);
+
+      // Tolerances relative to the arc's own size, the distance between the markers.
+      const Float scale = (b - a).Length();
+      ASSERT_GT(scale, 0.0);
+      const std::pair<const char*, Vector> points[] = {{"start", a}, {"mid point", m}, {"end", b}};
+      for (const auto& [what, p] : points) {
+        const Vector d = p - frame.off;
+        EXPECT_LE(std::fabs(d.Length() - radius), 1e-6 * scale) << what << " off the circle";
+        EXPECT_LE(std::fabs(host::Dot(d, frame.v3)), 1e-6 * scale) << what << " off the plane";
+      }
+      EXPECT_LE((ArcPoint(frame, radius, 0.0) - a).Length(), 1e-6 * scale) << "start marker";
+      EXPECT_LE((ArcPoint(frame, radius, endAngle) - b).Length(), 1e-6 * scale) << "end marker";
+    }
   }
 }
 

@@ -1,11 +1,22 @@
 // The spacing between search requests, on a clock of the test's own: nothing really sleeps.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "host/faults.h"
+#include "host/feedback.h"
+#include "support/fixture_http_server.h"
+#include "support/module_fixture.h"
+#include "support/osm_answer.h"
+#include "support/search_settings.h"
 #include "vartelv3/search/request_spacing.h"
+#include "vartelv3/search/search_request.h"
 
 using namespace vartel;
 
@@ -105,6 +116,70 @@ TEST(RequestSpacing, EachRequestCountsFromItsOwnEnd) {
   spacing.WaitForTurn(1s);  // right after the second
   EXPECT_EQ(Slept(timer), 1s);
 }
+
+// The module's own searches, against a local server, spaced on the test's clock: the wait
+// that the setting VARTEL_SEARCH_INTERVAL asks for, or one second without it.
+struct SearchIntervalCase {
+  const char* name;
+  const char* setting;  // nullptr: the variable is not set
+  Clock::duration wait;
+};
+
+void PrintTo(const SearchIntervalCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchIntervalTest : public ::testing::TestWithParam<SearchIntervalCase> {
+ protected:
+  void SetUp() override {
+    host::faults::Reset();
+    tempDir_ = vtest::MakeTempDir();
+    host::SetWritableFolder(tempDir_);
+    vtest::UseLocalSearch(server_.BaseUrl());
+    server_.Serve("/search", {200, vtest::SearchAnswer({{"48.8566", "2.3522", "Paris, France"}}), {}, false});
+    SpaceSearchesWith(timer_);
+  }
+  void TearDown() override {
+    SpaceSearchesWith(SteadyTimer());
+    vtest::ForgetSearchSettings();
+    host::ClearEvents();
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir_, ec);
+  }
+
+  vtest::FixtureHttpServer server_;
+  FakeTimer timer_;
+  std::string tempDir_;
+};
+
+TEST_P(SearchIntervalTest, TheNextSearchWaitsTheIntervalAfterTheLastAnswer) {
+  const SearchIntervalCase& c = GetParam();
+  if (c.setting) {
+    ::setenv("VARTEL_SEARCH_INTERVAL", c.setting, 1);
+  } else {
+    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+  }
+  const String query = BuildSearchQuery("Paris", "France");
+  ASSERT_TRUE(DownloadOsmResult(query, false));
+  EXPECT_TRUE(timer_.sleeps.empty()) << "the first search waits for nothing";
+  // Right after the answer: the whole interval.
+  ASSERT_TRUE(DownloadOsmResult(query, false));
+  EXPECT_EQ(Slept(timer_), c.wait);
+  // Once the interval has passed on its own: nothing more.
+  timer_.now += c.wait;
+  ASSERT_TRUE(DownloadOsmResult(query, false));
+  EXPECT_EQ(Slept(timer_), c.wait);
+  EXPECT_EQ(server_.Requests().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SearchIntervalTest,
+                         ::testing::Values(SearchIntervalCase{"UnsetWaitsOneSecond", nullptr, 1s},
+                                           SearchIntervalCase{"EmptyWaitsOneSecond", "", 1s},
+                                           SearchIntervalCase{"UnreadableWaitsOneSecond", "soon", 1s},
+                                           SearchIntervalCase{"ShorterSettingWaitsLess", "0.2", 200ms},
+                                           SearchIntervalCase{"LongerSettingWaitsMore", "2.5", 2500ms},
+                                           SearchIntervalCase{"ZeroWaitsNothing", "0", 0s}),
+                         [](const ::testing::TestParamInfo<SearchIntervalCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 struct TextCase {
   const char* text;  // nullptr: the variable is not set

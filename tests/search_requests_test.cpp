@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,47 @@ TEST_F(SearchRequestsTest, RepeatedPlacesAreAskedOnceAndTheRequestsAreSpaced) {
     EXPECT_NE(log.find(chosen), std::string::npos) << chosen << " in " << log;
   }
 }
+
+// Two searches of one run as the local server sees them: the second comes at least the
+// interval after the first answer has gone, however long that answer took to come.
+struct SpacedPairCase {
+  const char* name;
+  const char* setting;  // nullptr: the variable is not set
+  int answerAfterMs;    // how long the server takes over the first answer
+  std::chrono::milliseconds atLeast;
+};
+
+void PrintTo(const SpacedPairCase& c, std::ostream* os) { *os << c.name; }
+
+// Microseconds, so that a failure reads as a number.
+long long Micros(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+}
+
+class SpacedPairTest : public SearchRequestsTest, public ::testing::WithParamInterface<SpacedPairCase> {};
+
+TEST_P(SpacedPairTest, SecondRequestStartsAnIntervalAfterTheFirstAnswerEnded) {
+  const SpacedPairCase& c = GetParam();
+  if (c.setting) ::setenv("VARTEL_SEARCH_INTERVAL", c.setting, 1);
+  server.Serve("/search?format=xml&city=Alpha&country=Testland",
+               {200, vtest::SearchAnswer(kServed[0].places), {}, false, -1, c.answerAfterMs});
+  Host({"command 1037989", "set 40011 \"" + Batch("pair.txt", {"Testland,Alpha > Testland,Bravo"}) + "\"",
+        "press 40011"});
+
+  EXPECT_EQ(RequestedCities(), (std::vector<std::string>{"Alpha", "Bravo"}));
+  const std::vector<vtest::FixtureRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_GE(Micros(requests[0].answerEnded - requests[0].received), Micros(std::chrono::milliseconds(c.answerAfterMs)));
+  EXPECT_GE(Micros(requests[1].received - requests[0].answerEnded), Micros(c.atLeast));
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, SpacedPairTest,
+                         ::testing::Values(SpacedPairCase{"DefaultSecond", nullptr, 0, 1000ms},
+                                           SpacedPairCase{"SlowAnswerOneSecond", "1", 1500, 1000ms},
+                                           SpacedPairCase{"ShortSetting", "0.2", 0, 200ms}),
+                         [](const ::testing::TestParamInfo<SpacedPairCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 struct RefusalCase {
   const char* name;

@@ -179,4 +179,30 @@ TEST_F(SweepObjectTest, FailedAllocationsYieldNothingAndRecordTheFrame) {
   }
 }
 
+// Each allocation of a build fails in turn: the build answers no object, records its frame and
+// leaves no node behind; once the build makes fewer allocations than the one armed, it builds.
+TEST_F(SweepObjectTest, EachFailedAllocationOfABuildLeavesNoNodeBehind) {
+  AddChild();
+  int failures = 0;
+  for (Int32 nth = 1; nth < 100; ++nth) {
+    SCOPED_TRACE(::testing::Message() << "allocation " << nth);
+    generator->SetCache(nullptr);  // the previous result goes, so that only this build counts
+    const host::Int64 live = host::Node::LiveCount();
+    host::faults::FailNth(nth);
+    Doc().SetFrame(nth);  // a new frame each time, so that every evaluation builds
+    Doc().Evaluate();
+    const bool failed = !host::faults::NthPending();
+    host::faults::Reset();
+    EXPECT_EQ(Data().lastFrame, nth);
+    if (!failed) {
+      EXPECT_NE(generator->GetCache(), nullptr);
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(generator->GetCache(), nullptr);
+    EXPECT_EQ(host::Node::LiveCount(), live);
+  }
+  EXPECT_GE(failures, 3) << "the copy of the child, the circle and the sweep";
+}
+
 }  // namespace

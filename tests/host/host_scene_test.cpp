@@ -2,8 +2,11 @@
 // links to freed nodes and allocation failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -320,6 +323,57 @@ TEST_F(SceneTest, SearchFindsEachOfAHundredThousandObjectsInGroups) {
   EXPECT_EQ(doc.SearchObject("city 5"), early);
   Add("city 99999", doc.SearchObject("group 0"));
   EXPECT_EQ(doc.SearchObject("city 99999"), objects.back());
+}
+
+// Names whose hash, taken modulo 4096, is one of the last three values: their home is one of
+// the last three slots of the index's table at any size up to 4096 slots. The run of slots
+// they fill goes on at the table's start, and when a name leaves, the names behind it move
+// back over the table's end.
+std::vector<std::string> NamesAtTheTablesEnd(std::size_t count) {
+  constexpr std::size_t kMask = 4095;
+  std::vector<std::string> names;
+  for (int n = 0; names.size() < count; ++n) {
+    const std::string name = "end " + std::to_string(n);
+    if ((StringHash()(String(name.c_str())) & kMask) >= kMask - 2) names.push_back(name);
+  }
+  return names;
+}
+
+// Thousands of random inserts (at the top or under any object), renames and removals, over
+// names of which many share the end of the index's table: after each step the search answers
+// every name as a walk of the tree does.
+TEST_F(SceneTest, SearchAnswersAsAWalkDoesAfterRandomInsertsRenamesAndRemovals) {
+  std::vector<std::string> names = NamesAtTheTablesEnd(24);
+  for (int n = 0; n < 40; ++n) names.push_back("name " + std::to_string(n));
+  std::mt19937 random(20240611);
+  const auto pick = [&random](std::size_t size) { return static_cast<std::size_t>(random() % size); };
+  std::vector<BaseObject*> live;
+  for (int step = 0; step < 5000; ++step) {
+    const std::size_t action = pick(10);
+    // Between a handful and about a hundred objects, so that names often leave the index.
+    if (live.size() < 5 || (action < 4 && live.size() < 100)) {
+      BaseObject* parent = live.empty() || pick(2) == 0 ? nullptr : live[pick(live.size())];
+      live.push_back(Add(names[pick(names.size())].c_str(), parent));
+    } else if (action < 7) {
+      live[pick(live.size())]->SetName(names[pick(names.size())].c_str());
+    } else {
+      BaseObject* op = live[pick(live.size())];
+      op->Remove();
+      // Its children go with it.
+      for (BaseObject* gone = op; gone; gone = gone->NextInTree(op)) {
+        live.erase(std::find(live.begin(), live.end(), gone));
+      }
+      BaseObject::Free(op);
+    }
+
+    std::map<std::string, BaseObject*> firstByWalk;
+    for (BaseObject* op = doc.FirstObject(); op; op = op->NextInTree()) firstByWalk.emplace(op->Name().ToUtf8(), op);
+    for (const std::string& name : names) {
+      const auto found = firstByWalk.find(name);
+      ASSERT_EQ(doc.SearchObject(name.c_str()), found == firstByWalk.end() ? nullptr : found->second)
+          << name << " after step " << step;
+    }
+  }
 }
 
 // ---- placement ----

@@ -169,6 +169,7 @@ void FixtureHttpServer::HandleConnection(int fd) {
     heldConnections_.push_back(fd);  // only this thread and the destructor, after join, touch it
     return;
   }
+  if (route.answerAfterMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(route.answerAfterMs));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_[index].answerStarted = std::chrono::steady_clock::now();
@@ -180,6 +181,8 @@ void FixtureHttpServer::HandleConnection(int fd) {
   }
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_[index].answerEnded = std::chrono::steady_clock::now();
 }
 
 RefusingPort::RefusingPort() {

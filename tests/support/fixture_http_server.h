@@ -20,6 +20,8 @@ struct FixtureRoute {
   // 0 or more: answer with headers only, then send body again and again, waiting this many
   // milliseconds between sends, until the client goes or the server stops.
   int streamEveryMs = -1;
+  // Milliseconds to wait after the request has come before the answer begins to go.
+  int answerAfterMs = 0;
 };
 
 struct FixtureRequest {
@@ -31,6 +33,8 @@ struct FixtureRequest {
   std::chrono::steady_clock::time_point received;  // when the request head had come
   // When the answer began to go: no client can have had the answer earlier.
   std::chrono::steady_clock::time_point answerStarted;
+  // When the whole answer had gone: no client can have finished reading it earlier.
+  std::chrono::steady_clock::time_point answerEnded;
 };
 
 class FixtureHttpServer {

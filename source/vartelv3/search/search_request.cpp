@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "host/feedback.h"
 #include "host/filename.h"
@@ -107,9 +108,15 @@ bool Get(const std::string& address, std::FILE* out, long* status) {
 }
 
 // Every request of the module, from any dialog or run, shares one spacing.
-RequestSpacing& SearchSpacing() {
-  static RequestSpacing spacing(SteadyTimer());
+std::optional<RequestSpacing>& SharedSpacing() {
+  static std::optional<RequestSpacing> spacing;
   return spacing;
+}
+
+RequestSpacing& SearchSpacing() {
+  std::optional<RequestSpacing>& spacing = SharedSpacing();
+  if (!spacing) spacing.emplace(SteadyTimer());
+  return *spacing;
 }
 
 
@@ -153,6 +160,8 @@ std::string ToCkString(const String& text) {
   host::Free(buffer);
   return out;
 }
+
+void SpaceSearchesWith(RequestSpacing::Timer& timer) { SharedSpacing().emplace(timer); }
 
 bool DownloadOsmResult(const String& query, bool verbose) {
   host::SetPointer(host::kPointerBusy);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/string.h"
+#include "vartelv3/search/request_spacing.h"
 
 namespace vartel {
 
@@ -19,5 +20,9 @@ bool DownloadOsmResult(const String& query, bool verbose);
 
 // The text as UTF-8 for the HTTP client; empty when there is no memory for it.
 std::string ToCkString(const String& text);
+
+// The clock and sleep that space the search requests from now on, as if none had been sent
+// yet: tests hand in their own, so that nothing really sleeps. The steady clock until then.
+void SpaceSearchesWith(RequestSpacing::Timer& timer);
 
 }  // namespace vartel
