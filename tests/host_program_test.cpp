@@ -73,6 +73,16 @@ class HostProgramTest : public ::testing::Test {
 
   RunResult RunRaw(const std::vector<std::string>& args) { return vtest::RunHost(args, dir_.string()); }
 
+  // Runs a script whose searches go to server, one right after another.
+  RunResult RunSearching(const vtest::FixtureHttpServer& server, const std::string& script) {
+    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);
+    RunResult r = Run({"--script", script});
+    ::unsetenv("VARTEL_SEARCH_URL");
+    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+    return r;
+  }
+
   fs::path dir_;
 };
 
@@ -582,8 +592,6 @@ TEST_F(HostProgramTest, SearchDialogKeepsTheListedPlaceWithTheNamesThatFoundIt) 
   server.Serve("/search?format=xml&city=Paris&country=France",
                vtest::FixtureRoute{200, vtest::SearchAnswer({{"48.8566", "2.3522", "Paris, \xC3\x8Ele-de-France, France"}}), {}, false});
   server.Serve("/search", vtest::FixtureRoute{500, "overloaded", {}, false});
-  ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
-  ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // two searches in one run
   const std::string script = Write("search.txt",
                                    "command 1037989\n"
                                    "modal 103457989\n"
@@ -601,9 +609,7 @@ TEST_F(HostProgramTest, SearchDialogKeepsTheListedPlaceWithTheNamesThatFoundIt) 
                                    "press 11001\n"
                                    "press 100014\n"
                                    "print scene\n");
-  const RunResult r = Run({"--script", script});
-  ::unsetenv("VARTEL_SEARCH_URL");
-  ::unsetenv("VARTEL_SEARCH_INTERVAL");
+  const RunResult r = RunSearching(server, script);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   const int listed = IndexOf(lines, "212005 \"Paris, \xC3\x8Ele-de-France, France\"");
@@ -623,8 +629,6 @@ TEST_F(HostProgramTest, FileInputShowsTheSearchedNamesDecoded) {
   server.Serve("/search?format=xml&city=Twice&country=Iceland",
                vtest::FixtureRoute{200, vtest::SearchAnswer({{"1", "2", "Bad \xE9 byte"}, {"0", "0", vtest::kReykjavikUtf8}}),
                                    {}, false});
-  ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
-  ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);  // two searches in one run
   const std::string batch = Write("batch.txt", "Iceland,Reykjaland\r\nIceland,Twice\r\n");
   const std::string script = Write("run.txt",
                                    "command 1037989\n"
@@ -637,9 +641,7 @@ TEST_F(HostProgramTest, FileInputShowsTheSearchedNamesDecoded) {
                                    "end\n"
                                    "press 40011\n"
                                    "print gadget 40012\n");
-  const RunResult r = Run({"--script", script});
-  ::unsetenv("VARTEL_SEARCH_URL");
-  ::unsetenv("VARTEL_SEARCH_INTERVAL");
+  const RunResult r = RunSearching(server, script);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string reykjavik = vtest::kReykjavikUtf8;
   const std::vector<std::string> lines = Lines(r.out);

@@ -191,7 +191,11 @@ TEST_F(OsmDialogTest, ListShowsTheDisplayNamesDecoded) {
 // OK pairs the chosen place with the texts its search was sent with, whatever the fields hold
 // by then and whatever became of a later search.
 TEST_F(OsmDialogTest, OkStoresThePlaceWithTheTextsOfTheSearchThatListedIt) {
-  const std::vector<FixturePlace> limaPlaces = {{"-12.0464", "-77.0428", "Lima, Per\xC3\xBA"}};
+  const auto searchLima = [this](host::GeDialog& d) {
+    ServeAnswer({{"-12.0464", "-77.0428", "Lima, Per\xC3\xBA"}});
+    Type(d, "Peru", "Lima");
+    d.UserPress(IDC_OSM_SEARCH);
+  };
   const struct {
     const char* name;
     std::function<void(host::GeDialog&)> afterParis;
@@ -202,19 +206,10 @@ TEST_F(OsmDialogTest, OkStoresThePlaceWithTheTextsOfTheSearchThatListedIt) {
        [](host::GeDialog& d) { Type(d, "Frankreich", "Lyon"); },
        {"Paris", "France", "2.3522", "48.8566"},
        1},
-      {"a later search found another place",
-       [&](host::GeDialog& d) {
-         ServeAnswer(limaPlaces);
-         Type(d, "Peru", "Lima");
-         d.UserPress(IDC_OSM_SEARCH);
-       },
-       {"Lima", "Peru", "-77.0428", "-12.0464"},
-       2},
+      {"a later search found another place", searchLima, {"Lima", "Peru", "-77.0428", "-12.0464"}, 2},
       {"a later search found another place, then the fields were retyped",
        [&](host::GeDialog& d) {
-         ServeAnswer(limaPlaces);
-         Type(d, "Peru", "Lima");
-         d.UserPress(IDC_OSM_SEARCH);
+         searchLima(d);
          Type(d, "France", "Paris");
        },
        {"Lima", "Peru", "-77.0428", "-12.0464"},
