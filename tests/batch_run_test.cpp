@@ -429,6 +429,28 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"LeadingTabStays", "\tFrance,Paris\r\n", {"\tFrance/Paris"}, "\tFrance - Paris"}),
     [](const ::testing::TestParamInfo<SearchCase>& param) { return std::string(param.param.name); });
 
+// The service's UTF-8 names reach the choice dialog and the log decoded; a byte that is no
+// UTF-8 shows as U+FFFD and spoils nothing else.
+TEST_F(BatchRunTest, DisplayNamesAreShownDecoded) {
+  AnswerWith({{"0", "0", vtest::kReykjavikUtf8}, {"1", "2", "Bad \xE9 byte"}, kParisPlace});
+  const std::vector<String> shown = {String(vtest::kReykjavikChars), String(u"Bad \uFFFD byte"),
+                                     String(kParisPlace.displayName.c_str())};
+  int dialogs = 0;
+  host::dialogs::SetModalHandler([&](host::GeDialog& d) {
+    ++dialogs;
+    std::vector<String> entries;
+    for (const host::Entry& e : d.Gadget(IDC_OSM_RESULTS)->entries) entries.push_back(e.text);
+    EXPECT_EQ(entries, shown);
+    d.UserPress(IDC_OSM_OK);
+  });
+  Choose(WriteBatch("Iceland,Reykjaland\r\n"));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"File Input.", "", "Iceland,Reykjaland",
+                                                  std::string("  *") + vtest::kReykjavikUtf8, "   Bad \xEF\xBF\xBD byte",
+                                                  "   Paris, Ile-de-France, France", "", "Ready."}));
+  ExpectMarkerAt("Iceland - Reykjaland", kOriginPoint);
+}
+
 TEST_F(BatchRunTest, ASearchThatFindsNothingBuildsNothingForItsLine) {
   const struct {
     const char* what;

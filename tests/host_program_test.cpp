@@ -73,6 +73,16 @@ class HostProgramTest : public ::testing::Test {
 
   RunResult RunRaw(const std::vector<std::string>& args) { return vtest::RunHost(args, dir_.string()); }
 
+  // Runs a script whose searches go to server, one right after another.
+  RunResult RunSearching(const vtest::FixtureHttpServer& server, const std::string& script) {
+    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
+    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);
+    RunResult r = Run({"--script", script});
+    ::unsetenv("VARTEL_SEARCH_URL");
+    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+    return r;
+  }
+
   fs::path dir_;
 };
 
@@ -568,7 +578,7 @@ TEST_F(HostProgramTest, PrintedTextsEscapeBackslashesAndControlCharacters) {
   const std::vector<Case> cases = {
       // One place found: its name in the run log, the city's marker in the scene.
       {"Nowhere,Back\\slash\tTown",
-       {{"1", "2", "Tab\tCR\rC0\x01" "DEL\x7F" "C1\x85" "Back\\slash"}},
+       {{"1", "2", "Tab\tCR\rC0\x01" "DEL\x7F" "C1\xC2\x85" "Back\\slash"}},
        {"File Input.\\n\\nNowhere,Back\\\\slash\\tTown\\n  *Tab\\tCR\\rC0\\x01DEL\\x7FC1\\u0085Back\\\\slash\\n\\nReady.",
         "  \"Nowhere - Back\\\\slash\\tTown\" type 5140 layer \"CityLayer\" position (99.9239, 1.74524, 3.48942)"}},
       // Nothing found: the typed names in the message box.
@@ -588,6 +598,76 @@ TEST_F(HostProgramTest, PrintedTextsEscapeBackslashesAndControlCharacters) {
     for (const std::string& line : c.expected) EXPECT_GE(IndexOf(lines, line), 0) << "expected: " << line << "\n" << r.out;
   }
   ::unsetenv("VARTEL_SEARCH_URL");
+}
+
+// The search dialog lists the service's UTF-8 names decoded, and OK takes the listed place
+// with the names of the search that found it: a later search whose download fails and texts
+// typed afterwards do not rename it.
+TEST_F(HostProgramTest, SearchDialogKeepsTheListedPlaceWithTheNamesThatFoundIt) {
+  vtest::FixtureHttpServer server;
+  server.Serve("/search?format=xml&city=Paris&country=France",
+               vtest::FixtureRoute{200, vtest::SearchAnswer({{"48.8566", "2.3522", "Paris, \xC3\x8Ele-de-France, France"}}), {}, false});
+  server.Serve("/search", vtest::FixtureRoute{500, "overloaded", {}, false});
+  const std::string script = Write("search.txt",
+                                   "command 1037989\n"
+                                   "modal 103457989\n"
+                                   "  set 211003 \"France\"\n"
+                                   "  set 211001 \"Paris\"\n"
+                                   "  press 211004\n"
+                                   "  print gadget 212004\n"
+                                   "  set 211003 \"Peru\"\n"
+                                   "  set 211001 \"Lima\"\n"
+                                   "  press 211004\n"
+                                   "  set 211001 \"Cuzco\"\n"
+                                   "  press 211005\n"
+                                   "end\n"
+                                   "set 11001 20009\n"
+                                   "press 11001\n"
+                                   "press 100014\n"
+                                   "print scene\n");
+  const RunResult r = RunSearching(server, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  const int listed = IndexOf(lines, "212005 \"Paris, \xC3\x8Ele-de-France, France\"");
+  EXPECT_GE(listed, 0) << r.out;
+  EXPECT_EQ(IndexOf(lines, "message: Error downloading OSM result! \\n(Internet Connection?)"), listed + 1) << r.out;
+  EXPECT_GE(IndexOf(lines, "  \"France - Paris\" type 5140 layer \"CityLayer\" position (65.7394, 75.3063, 2.70007)"), 0)
+      << r.out;
+  EXPECT_EQ(r.out.find("Lima"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Cuzco"), std::string::npos) << r.out;
+}
+
+// A File Input run shows the service's UTF-8 names decoded in its choice dialog and its log.
+TEST_F(HostProgramTest, FileInputShowsTheSearchedNamesDecoded) {
+  vtest::FixtureHttpServer server;
+  server.Serve("/search?format=xml&city=Reykjaland&country=Iceland",
+               vtest::FixtureRoute{200, vtest::SearchAnswer({{"64.1466", "-21.9426", vtest::kReykjavikUtf8}}), {}, false});
+  server.Serve("/search?format=xml&city=Twice&country=Iceland",
+               vtest::FixtureRoute{200, vtest::SearchAnswer({{"1", "2", "Bad \xE9 byte"}, {"0", "0", vtest::kReykjavikUtf8}}),
+                                   {}, false});
+  const std::string batch = Write("batch.txt", "Iceland,Reykjaland\r\nIceland,Twice\r\n");
+  const std::string script = Write("run.txt",
+                                   "command 1037989\n"
+                                   "set 40011 \"" + batch + "\"\n"
+                                   "modal 103467989\n"
+                                   "  print gadget 212004\n"
+                                   "  set 212004 212006\n"
+                                   "  print gadget 212004\n"
+                                   "  press 211005\n"
+                                   "end\n"
+                                   "press 40011\n"
+                                   "print gadget 40012\n");
+  const RunResult r = RunSearching(server, script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string reykjavik = vtest::kReykjavikUtf8;
+  const std::vector<std::string> lines = Lines(r.out);
+  const int listed = IndexOf(lines, "212005 \"Bad \xEF\xBF\xBD byte\"");
+  EXPECT_GE(listed, 0) << r.out;
+  EXPECT_EQ(IndexOf(lines, "212006 \"" + reykjavik + "\""), listed + 1) << r.out;
+  EXPECT_GE(IndexOf(lines, "File Input.\\n\\nIceland,Reykjaland\\n  *" + reykjavik + "\\nIceland,Twice\\n   Bad \xEF\xBF\xBD byte\\n  *" +
+                               reykjavik + "\\n\\nReady."),
+            0)
+      << r.out;
 }
 
 // Each shown event is one line; a dialog title stands between quotes that read back whole.

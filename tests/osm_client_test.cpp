@@ -49,11 +49,11 @@ void PrintTo(const PlaceTexts& p, std::ostream* os) {
   *os << "{" << p.displayName << " | " << p.longitude << " | " << p.latitude << "}";
 }
 
-// The places as bytes, one byte per character as the answer file was read.
+// The places' texts written as UTF-8, the encoding of the answer.
 std::vector<PlaceTexts> Texts(const OsmPlaceArray& results) {
   std::vector<PlaceTexts> out;
   for (Int64 i = 0; i < results.Count(); ++i) {
-    out.push_back({results[i].displayName.ToLatin1(), results[i].longitude.ToLatin1(), results[i].latitude.ToLatin1()});
+    out.push_back({results[i].displayName.ToUtf8(), results[i].longitude.ToUtf8(), results[i].latitude.ToUtf8()});
   }
   return out;
 }
@@ -158,22 +158,54 @@ TEST_F(OsmClientTest, AnswerWithoutRecordsOnItsThirdLineIsNotFound) {
   }
 }
 
-TEST_F(OsmClientTest, DisplayNamesComeBackByteForByte) {
+TEST_F(OsmClientTest, DisplayNamesAreReadAsUtf8) {
   const std::vector<FixturePlace> places = {
-      {"48.8566", "2.3522", "Paris, \xC3\x8Ele-de-France, France m\xE9tropolitaine"},
+      {"64.1466", "-21.9426", vtest::kReykjavikUtf8},
+      // Entities are not the parse's business: they stay as the service wrote them.
       {"48.85", "2.33", "Caf\xC3\xA9 Rouge &amp; Noir, 12, Rue de l&apos;Ancienne, 75006 Paris"},
-      // Real names run longer than any coordinate: 74 characters.
+      // Four bytes, one character beyond 16 bits.
+      {"35.6586", "139.7454", "\xF0\x9F\x97\xBC Tokyo Tower"},
+      // Real names run longer than any coordinate: 73 characters in 74 bytes.
       {"-34.6", "-58.38", "Buenos Aires, Comuna 1, Ciudad Aut\xC3\xB3noma de Buenos Aires, C1001, Argentina"},
   };
   WriteAnswer(vtest::SearchAnswer(places));
   OsmPlaceArray results;
   ASSERT_TRUE(ParseOsmResult(results, "France", "Paris"));
-  ASSERT_EQ(results.Count(), 3);
+  ASSERT_EQ(results.Count(), 4);
   EXPECT_EQ(Texts(results), Expected(places));
-  EXPECT_GT(results[2].displayName.Length(), 64);
-  // One character per byte: the two bytes of "Î" stay two characters.
-  EXPECT_EQ(results[0].displayName.Length(), static_cast<host::Int32>(places[0].displayName.size()));
-  EXPECT_EQ(results[0].displayName.At(7), 0xC3);
+  EXPECT_EQ(results[0].displayName, String(vtest::kReykjavikChars));
+  EXPECT_EQ(results[0].displayName.Length(), 36);  // 43 bytes
+  EXPECT_EQ(results[1].displayName.At(3), 0xE9);
+  EXPECT_EQ(results[2].displayName.Length(), 2 + 12);  // a surrogate pair and the rest
+  EXPECT_EQ(results[3].displayName.Length(), 73);
+}
+
+// Bytes that are no UTF-8 each become U+FFFD (one for each ill-formed part); the rest of the
+// name, the coordinates and the records after it read as they would without them.
+TEST_F(OsmClientTest, DisplayNamesWithInvalidUtf8KeepTheirRest) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"a Latin-1 byte", "France m\xE9tropolitaine", "France m" + replacement + "tropolitaine"},
+      {"a sequence cut at the end", "Ende \xC3", "Ende " + replacement},
+      {"a sequence cut before ASCII", "A\xE2\x82" "B", "A" + replacement + "B"},
+      {"a lone continuation byte", "\x80" "C1", replacement + "C1"},
+      {"an overlong slash", "a\xC0\xAF" "b", "a" + replacement + replacement + "b"},
+      {"an encoded surrogate", "\xED\xA0\x80", replacement + replacement + replacement},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80!", replacement + replacement + replacement + replacement + "!"},
+  };
+  const FixturePlace after = kParisPlaces[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAnswer(vtest::SearchAnswer({{"1.5", "2.5", c.bytes}, after}));
+    OsmPlaceArray results;
+    ASSERT_TRUE(ParseOsmResult(results, "France", "Paris"));
+    EXPECT_EQ(Texts(results), (std::vector<PlaceTexts>{{c.shown, "2.5", "1.5"},
+                                                       {after.displayName, after.longitude, after.latitude}}));
+  }
 }
 
 // Odd records are cut without reading beyond the line; only those whose coordinates are
@@ -235,7 +267,7 @@ TEST_F(OsmClientTest, OnlyRecordsWithCoordinatesOnTheEarthAreOffered) {
     OsmPlaceArray results;
     ASSERT_TRUE(ParseOsmResult(results, "France", "Paris"));
     EXPECT_EQ(results.Count(), c.offered ? 2 : 1);
-    EXPECT_EQ(results[results.Count() - 1].displayName.ToLatin1(), kParisPlaces[0].displayName);
+    EXPECT_EQ(results[results.Count() - 1].displayName.ToUtf8(), kParisPlaces[0].displayName);
   }
 
   // Unquoted values would be cut a character short at each end: lat=48.8566 gives 8.856.

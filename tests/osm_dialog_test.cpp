@@ -40,10 +40,10 @@ const Entries kParisEntries = {{IDC_OSM_RESULT_FIRST, kParisPlaces[0].displayNam
                                {IDC_OSM_RESULT_FIRST + 2, kParisPlaces[2].displayName}};
 const char kDownloadError[] = "Error downloading OSM result! \n(Internet Connection?)";
 
-// A combo box's entries, texts as bytes (one byte per character, as read from the answer).
+// A combo box's entries, texts written as UTF-8, the encoding of the answer.
 Entries EntriesOf(const host::GeDialog& d, Int32 combo) {
   Entries out;
-  for (const host::Entry& e : d.Gadget(combo)->entries) out.emplace_back(e.id, e.text.ToLatin1());
+  for (const host::Entry& e : d.Gadget(combo)->entries) out.emplace_back(e.id, e.text.ToUtf8());
   return out;
 }
 
@@ -173,15 +173,61 @@ TEST_F(OsmDialogTest, SearchListsThePlacesAndOkTakesTheSelectedOne) {
   EXPECT_EQ(server.Requests()[0].query, "format=xml&city=Paris&country=France");
 }
 
-TEST_F(OsmDialogTest, OkAfterRetypingTakesTheNewTextsWithTheEarlierResult) {
+TEST_F(OsmDialogTest, ListShowsTheDisplayNamesDecoded) {
+  ServeAnswer({{"64.1466", "-21.9426", vtest::kReykjavikUtf8},
+               {"1", "2", "Bad \xE9 byte"}});
   RunSearchDialog([&](host::GeDialog& d) {
-    Type(d, "France", "Paris");
+    Type(d, "Iceland", "Reykjavik");
     d.UserPress(IDC_OSM_SEARCH);
-    Type(d, "Frankreich", "Lyon");
-    EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+    const std::vector<host::Entry>& entries = d.Gadget(IDC_OSM_RESULTS)->entries;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].text, String(vtest::kReykjavikChars));
+    EXPECT_EQ(entries[1].text, String(u"Bad \uFFFD byte"));
+    d.UserPress(IDC_OSM_OK);
   });
-  ExpectStored(1, "Lyon", "Frankreich", "2.3522", "48.8566");
-  EXPECT_EQ(server.Requests().size(), 1u);
+  ExpectStored(1, "Reykjavik", "Iceland", "-21.9426", "64.1466");
+}
+
+// OK pairs the chosen place with the texts its search was sent with, whatever the fields hold
+// by then and whatever became of a later search.
+TEST_F(OsmDialogTest, OkStoresThePlaceWithTheTextsOfTheSearchThatListedIt) {
+  const auto searchLima = [this](host::GeDialog& d) {
+    ServeAnswer({{"-12.0464", "-77.0428", "Lima, Per\xC3\xBA"}});
+    Type(d, "Peru", "Lima");
+    d.UserPress(IDC_OSM_SEARCH);
+  };
+  const struct {
+    const char* name;
+    std::function<void(host::GeDialog&)> afterParis;
+    std::vector<const char*> stored;  // city, country, longitude, latitude
+    std::size_t requests;
+  } cases[] = {
+      {"fields retyped without a search",
+       [](host::GeDialog& d) { Type(d, "Frankreich", "Lyon"); },
+       {"Paris", "France", "2.3522", "48.8566"},
+       1},
+      {"a later search found another place", searchLima, {"Lima", "Peru", "-77.0428", "-12.0464"}, 2},
+      {"a later search found another place, then the fields were retyped",
+       [&](host::GeDialog& d) {
+         searchLima(d);
+         Type(d, "France", "Paris");
+       },
+       {"Lima", "Peru", "-77.0428", "-12.0464"},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServeAnswer(kParisPlaces);
+    const std::size_t before = server.Requests().size();
+    RunSearchDialog([&](host::GeDialog& d) {
+      Type(d, "France", "Paris");
+      d.UserPress(IDC_OSM_SEARCH);
+      c.afterParis(d);
+      EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
+    });
+    ExpectStored(1, c.stored[0], c.stored[1], c.stored[2], c.stored[3]);
+    EXPECT_EQ(server.Requests().size() - before, c.requests);
+  }
 }
 
 TEST_F(OsmDialogTest, OkWithoutAChosenPlaceStoresAndAcceptsNothing) {
@@ -246,20 +292,22 @@ TEST_F(OsmDialogTest, SecondSearchFindingNothingEmptiesResultsButNotTheList) {
   ExpectStored(0, "", "", "", "");
 }
 
+// The list still shows the earlier search's places, so OK takes the selected one with the names
+// that found it, not with the names whose search failed.
 TEST_F(OsmDialogTest, SecondSearchWhoseDownloadFailsKeepsResultsAndList) {
   RunSearchDialog([&](host::GeDialog& d) {
     Type(d, "France", "Paris");
     d.UserPress(IDC_OSM_SEARCH);
     ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST + 2));
     ServeFailure();
-    Type(d, "France", "Lyon");
+    Type(d, "Peru", "Lima");
     EXPECT_TRUE(d.UserPress(IDC_OSM_SEARCH));
     EXPECT_EQ(Messages(), std::vector<std::string>{kDownloadError});
     EXPECT_EQ(EntriesOf(d, IDC_OSM_RESULTS), kParisEntries);
     EXPECT_EQ(Osm().results.Count(), 3);
     EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
   });
-  ExpectStored(1, "Lyon", "France", "-47.6", "-21.4");
+  ExpectStored(1, "Paris", "France", "-47.6", "-21.4");
 }
 
 TEST_F(OsmDialogTest, SearchIsVerboseOnlyWithQualifierThree) {
@@ -353,6 +401,24 @@ TEST_F(SearchPickTest, DrawLineFromAnAcceptedPlaceDraws) {
   host::ClearEvents();
   EXPECT_TRUE(main.UserPress(IDC_DRAW_LINE));
   EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), "arc|Custom  - +0:0:0 - +0:0:0|France - Paris");
+}
+
+TEST_F(SearchPickTest, PlaceKeepsTheNamesOfItsSearchWhenALaterSearchFails) {
+  MainDialog& main = OpenMain();
+  PickSearch(main, kFromGadgets, [this](host::GeDialog& d) {
+    Type(d, "France", "Paris");
+    d.UserPress(IDC_OSM_SEARCH);
+    ServeFailure();
+    Type(d, "Peru", "Lima");
+    d.UserPress(IDC_OSM_SEARCH);
+    d.UserPress(IDC_OSM_OK);
+  });
+  ExpectParis(main, kFromGadgets);
+  EXPECT_EQ(main.fromCountry.ToUtf8(), "France");
+  EXPECT_EQ(main.fromEntry.name.ToUtf8(), "Paris");
+  host::ClearEvents();
+  EXPECT_TRUE(main.UserPress(IDC_DRAW_LINE));
   EXPECT_EQ(vtest::DescribeTree(Doc().Objects()), "arc|Custom  - +0:0:0 - +0:0:0|France - Paris");
 }
 

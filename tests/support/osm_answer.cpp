@@ -2,6 +2,10 @@
 
 namespace vtest {
 
+const char kReykjavikUtf8[] =
+    "Reykjav\xC3\xADk, H\xC3\xB6" "fu\xC3\xB0" "borgarsv\xC3\xA6\xC3\xB0i\xC3\xB0, \xC3\x8Dsland";
+const char16_t kReykjavikChars[] = u"Reykjav\u00EDk, H\u00F6fu\u00F0borgarsv\u00E6\u00F0i\u00F0, \u00CDsland";
+
 const char kAnswerDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 const char kAnswerListOpen[] =
     "<searchresults timestamp='Mon, 03 Jun 24 10:12:44 +0000' attribution='Data \xC2\xA9 OpenStreetMap "

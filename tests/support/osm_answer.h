@@ -11,6 +11,11 @@ struct FixturePlace {
   std::string displayName;  // raw bytes, entities as the service escapes them
 };
 
+// A place name beyond ASCII as the service sends it, in UTF-8, and as it reads decoded:
+// "Reykjavík, Höfuðborgarsvæðið, Ísland", 43 bytes and 36 characters.
+extern const char kReykjavikUtf8[];
+extern const char16_t kReykjavikChars[];
+
 extern const char kAnswerDeclaration[];
 extern const char kAnswerListOpen[];
 extern const char kAnswerListClose[];

@@ -59,7 +59,8 @@ String TextOf(const host::GeDialog& d, Int32 id) {
 
 }  // namespace
 
-// Members go in reverse order of declaration: the four texts, country first, then the results.
+// Members go in reverse order of declaration: the searched texts, the four texts, country
+// first, then the results.
 MyDialogOSM::~MyDialogOSM() = default;
 
 bool MyDialogOSM::BuildLayout() {
@@ -98,6 +99,8 @@ void MyDialogOSM::Search(bool verbose) {
   // Each failure has told the user already; the list keeps what it showed.
   if (!DownloadOsmResult(BuildSearchQuery(cityText, countryText), verbose)) return;
   FlushCityEntries(results);
+  searchedCity = cityText;
+  searchedCountry = countryText;
   if (!ParseOsmResult(results, countryText, cityText)) return;
 
   ClearEntries(IDC_OSM_RESULTS);
@@ -116,8 +119,8 @@ void MyDialogOSM::Accept() {
   // none at all.
   const bool chosen = results.Contains(index);
   if (chosen) {
-    city = TextOf(*this, IDC_OSM_CITY);
-    country = TextOf(*this, IDC_OSM_COUNTRY);
+    city = searchedCity;
+    country = searchedCountry;
     longitude = results[index].longitude;
     latitude = results[index].latitude;
   }
@@ -127,6 +130,8 @@ void MyDialogOSM::Accept() {
 
 void MyDialogOSM::Cancel() {
   FlushCityEntries(results);
+  searchedCity = String();
+  searchedCountry = String();
   longitude = String();
   latitude = String();
   city = String();

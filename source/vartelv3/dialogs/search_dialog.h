@@ -22,6 +22,12 @@ class MyDialogOSM : public host::GeDialog {
   Int32 accepted = 0;  // 1 after OK on a listed place; 0 after Cancel or OK on none
 
  private:
+  // The texts that the search whose places `results` holds was sent with. OK stores these, not
+  // the fields as they read by then, so that a place never comes with the names of a search
+  // that failed or of texts typed afterwards.
+  String searchedCity;
+  String searchedCountry;
+
   void Search(bool verbose);
   void Accept();
   void Cancel();

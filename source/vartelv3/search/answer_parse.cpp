@@ -65,6 +65,11 @@ bool IsQuotedValue(const String& text, Int32 at, Int32 nameLength, Int32 next) {
   return (quote == '"' || quote == '\'') && text.At(next - 2) == quote && text.At(next - 1) == ' ';
 }
 
+// The service answers in UTF-8, while the line was read one character per byte. A byte
+// sequence that is no UTF-8 becomes U+FFFD, one for each ill-formed part, and the rest of the
+// text reads as before. Entities stay as written.
+String DecodedUtf8(const String& bytes) { return String::FromUtf8(bytes.ToLatin1()); }
+
 Int32 FindFrom(const String& text, const char* what, Int32 start) {
   Int32 pos = -1;
   text.Find(what, &pos, start);
@@ -116,7 +121,7 @@ bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String&
     const Int32 a = latitude.From(record);
     const Int32 o = longitude.From(record);
     OsmPlace place;
-    place.displayName = Cut(text, d, c, ValueStart(kDisplayName), ValueOverhead(kDisplayName), text.Length());
+    place.displayName = DecodedUtf8(Cut(text, d, c, ValueStart(kDisplayName), ValueOverhead(kDisplayName), text.Length()));
     place.longitude = Cut(text, o, d, ValueStart(kLongitude), ValueOverhead(kLongitude), kLongestCoordinate);
     place.latitude = Cut(text, a, o, ValueStart(kLatitude), ValueOverhead(kLatitude), kLongestCoordinate);
     // A record whose coordinates are no place on the earth is not offered.
