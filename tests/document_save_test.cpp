@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@
 #include "host/material.h"
 #include "host/object.h"
 #include "support/temp_folder.h"
+
+namespace app {
+// Readable in the test's output.
+void PrintTo(TemporaryFile kind, std::ostream* out) { *out << (kind == TemporaryFile::kNamed ? "named" : "unnamed"); }
+}  // namespace app
 
 namespace {
 
