@@ -91,9 +91,9 @@ bool NameUnnamed(int fd, const fs::path& folder, std::string* named) {
   return false;
 }
 
-// The new file takes the old one's owner, group and permissions. Only a privileged process
-// may give a file away, and only to a group it belongs to otherwise: where the system refuses,
-// the new file keeps what it can, as a new document would.
+// The new file takes the old one's owner, group and permissions. Only a privileged process may
+// give a file to another owner, others only to a group they belong to; what the system refuses
+// stays the saver's, as for a new document, and the save goes on.
 void KeepOwnerAndMode(int fd, const struct stat& old) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno == EPERM) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   ::fchmod(fd, old.st_mode & 07777);  // after fchown, which may clear set-user-ID and set-group-ID
