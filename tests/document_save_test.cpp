@@ -1,5 +1,6 @@
 // Saving a document in process: numbers JSON cannot hold, and how the replacing file is made
 // (both kinds of temporary file), down to a process killed while it writes.
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -204,6 +205,34 @@ TEST_P(ReplaceFileTest, ReplacedFileKeepsItsOwnerGroupAndPermissions) {
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 4322u);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Read(file), kContent);
+}
+
+// Another member of the file's group saves: the owner cannot be given away, the group is kept.
+TEST_P(ReplaceFileTest, SaveByAnotherMemberOfTheGroupKeepsTheGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may become another user";
+  const std::string file = dir_ + "/scene.json";
+  Write(file, "old");
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  ASSERT_EQ(::chown(file.c_str(), 5000, 4322), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const gid_t groups[] = {4322};
+    std::string error;
+    const bool saved = ::setgroups(1, groups) == 0 && ::setgid(4323) == 0 && ::setuid(4321) == 0 &&
+                       app::ReplaceFile(file, WriteContent, &error, GetParam());
+    ::_exit(saved ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u) << "the saver's: only a privileged process gives a file away";
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
   EXPECT_EQ(Read(file), kContent);
 }
 
