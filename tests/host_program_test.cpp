@@ -1,6 +1,7 @@
 // vartel-host run as a process, as a user or a script would run it: its output lines, its
 // exit statuses, its script lines and the documents it saves and loads.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -511,6 +512,71 @@ TEST_F(HostProgramTest, SaveIntoAPipeWritesThroughItAndKeepsThePipe) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_NE(received.find("\"A\""), std::string::npos) << received;
+}
+
+// A save that the kernel ends at a write (SIGXFSZ at the file size limit, as kill -9 would end
+// it) leaves the folder as it was, at the first, a middle and the last write of the document.
+TEST_F(HostProgramTest, SaveKilledWhileWritingLeavesNoFileBehind) {
+  // Without --document the saved text does not depend on the file it goes to.
+  std::vector<std::string> args = {"--writable", Path("writable")};
+  for (const std::string& a : AddNulls(40)) args.push_back(a);
+  std::vector<std::string> whole = args;
+  whole.insert(whole.end(), {"-e", "save \"" + Path("whole.json") + "\""});
+  ASSERT_EQ(vtest::RunHost(whole, dir_.string()).status, 0);
+  const long long size = static_cast<long long>(Read(Path("whole.json")).size());
+  ASSERT_GT(size, 20000) << "large enough for several writes";
+
+  fs::create_directory(Path("docs"));
+  const std::string doc = Path("docs/scene.json");
+  args.insert(args.end(), {"-e", "save \"" + doc + "\""});
+  for (const bool withOld : {false, true}) {
+    if (withOld) Write("docs/scene.json", "{\"old\": true}\n");
+    for (const long long limit : {1000LL, size / 2, size - 1}) {
+      const RunResult r = vtest::RunHost(args, dir_.string(), 60, limit, vtest::PastTheLimit::kKilled);
+      EXPECT_EQ(r.status, 128 + SIGXFSZ) << "limit " << limit << ": " << r.err;
+      EXPECT_EQ(FilesIn(Path("docs")), withOld ? std::vector<std::string>{"scene.json"} : std::vector<std::string>{})
+          << "limit " << limit;
+      if (withOld) {
+        EXPECT_EQ(Read(doc), "{\"old\": true}\n") << "limit " << limit;
+      }
+    }
+  }
+}
+
+TEST_F(HostProgramTest, SaveTakesAFileNameOfTheLongestLengthTheSystemAllows) {
+  fs::create_directory(Path("docs"));
+  const std::string name = std::string(250, 'n') + ".json";  // 255 bytes
+  const std::string doc = Path("docs/" + name);
+  RunResult r = Run({"--document", doc, "-e", "save"});
+  ASSERT_EQ(r.status, 0) << "a new file: " << r.err;
+  r = Run({"--document", doc, "-e", "add 5140 \"A\"", "-e", "save"});
+  ASSERT_EQ(r.status, 0) << "replaced: " << r.err;
+  EXPECT_NE(Read(doc).find("\"A\""), std::string::npos);
+  EXPECT_EQ(FilesIn(Path("docs")), std::vector<std::string>{name});
+}
+
+TEST_F(HostProgramTest, SaveThroughALinkToAFileNotThereYetCreatesTheFileAndKeepsTheLink) {
+  fs::create_directory(Path("docs"));
+  fs::create_symlink("docs/scene.json", Path("current.json"));
+  const RunResult r = Run({"-e", "add 5140 \"A\"", "-e", "save \"" + Path("current.json") + "\""});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fs::read_symlink(Path("current.json")), "docs/scene.json");
+  EXPECT_NE(Read(Path("docs/scene.json")).find("\"A\""), std::string::npos);
+  EXPECT_EQ(FilesIn(Path("docs")), std::vector<std::string>{"scene.json"});
+}
+
+TEST_F(HostProgramTest, SaveKeepsTheFilesOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may give a file to another owner";
+  const std::string doc = Path("scene.json");
+  ASSERT_EQ(Run({"--document", doc, "-e", "save"}).status, 0);
+  ASSERT_EQ(::chown(doc.c_str(), 4321, 4322), 0);
+  const RunResult r = Run({"--document", doc, "-e", "add 5140 \"A\"", "-e", "save"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat st {};
+  ASSERT_EQ(::stat(doc.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_NE(Read(doc).find("\"A\""), std::string::npos);
 }
 
 // Draw Line from the dialog's default places with the logging key held.

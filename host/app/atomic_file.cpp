@@ -14,45 +14,107 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the content goes: the file a symbolic link names, else the file itself.
-fs::path Target(const std::string& file) {
-  const fs::path path(file);
-  std::error_code ec;
-  if (!fs::is_symlink(path, ec)) return path;
-  const fs::path resolved = fs::weakly_canonical(path, ec);
-  return ec ? path : resolved;
+// Symbolic links followed in a chain before giving up, as the system itself does.
+constexpr int kMaxLinks = 40;
+
+// Temporary names tried before giving up.
+constexpr int kNameAttempts = 100;
+
+// Where the content goes: the file at the end of a chain of symbolic links, whether it exists
+// yet or not, else the file itself. False with errno set when the chain does not end (ELOOP)
+// or a link cannot be read.
+bool Target(const std::string& file, fs::path* target) {
+  fs::path path(file);
+  for (int followed = 0;; ++followed) {
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) {
+      *target = path;  // what cannot be looked at fails later, with its own reason
+      return true;
+    }
+    if (followed == kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) {
+      errno = ec.value();
+      return false;
+    }
+    // A relative link is read from the link's own folder.
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
 }
 
-// A new file beside target that no one else uses; -1 with errno set when none can be made.
-int CreateTemporary(const fs::path& target, std::string* temporary) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid()) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    *temporary = (folder / (stem + std::to_string(attempt) + ".tmp")).string();
-    // Created with the usual permissions (the umask applies), never over an existing file.
-    const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+fs::path FolderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
+// A hidden temporary name in folder, short enough beside any file name the system allows;
+// attempt (0..kNameAttempts-1) tells apart names that are taken.
+std::string TemporaryName(const fs::path& folder, int attempt) {
+  return (folder / (".vartel-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp")).string();
+}
+
+// True for the answers of a file system or kernel that has no unnamed files (an old kernel
+// takes O_TMPFILE for a folder).
+bool NoUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+// A new file in folder for the content, with the usual permissions (the umask applies):
+// unnamed when allowed and offered, else under a name no one else uses, given in *named (left
+// empty for an unnamed file). -1 with errno set when none can be made.
+int CreateTemporary(const fs::path& folder, TemporaryFile kind, std::string* named) {
+  named->clear();
+  if (kind == TemporaryFile::kUnnamedWhereOffered) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0 || !NoUnnamedFiles(errno)) return fd;
+  }
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    *named = TemporaryName(folder, attempt);
+    // Never over an existing file.
+    const int fd = ::open(named->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
+  named->clear();
   return -1;
+}
+
+// Gives the unnamed file fd a temporary name in folder (*named) so that it can be renamed over
+// the target; false with errno set. Through /proc any process may link it; without /proc only
+// a privileged one may.
+bool NameUnnamed(int fd, const fs::path& folder, std::string* named) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    *named = TemporaryName(folder, attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named->c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, named->c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  named->clear();
+  return false;
+}
+
+// The new file takes the old one's owner, group and permissions. Only a privileged process may
+// give a file to another owner, others only to a group they belong to; what the system refuses
+// stays the saver's, as for a new document, and the save goes on.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno == EPERM) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  ::fchmod(fd, old.st_mode & 07777);  // after fchown, which may clear set-user-ID and set-group-ID
 }
 
 // Makes the rename itself durable; the new content is in place already, so a folder that
 // cannot be synced changes nothing for the caller.
-void SyncFolder(const fs::path& target) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
 
-// Writes the content into out and closes it, syncing first when asked; false with *err set
-// when anything failed. A writer that throws still leaves the file closed.
-bool WriteAndClose(std::FILE* out, const ContentWriter& writeContent, bool sync, int* err) {
+// Writes the content into out and closes it, syncing first when asked; false with *err or
+// *refusal set when anything failed. A writer that throws still leaves the file closed.
+bool WriteAndClose(std::FILE* out, const ContentWriter& writeContent, bool sync, int* err, std::string* refusal) {
   errno = 0;
   bool ok = false;
   try {
-    ok = writeContent(out) && std::fflush(out) == 0 && (!sync || ::fsync(fileno(out)) == 0);
+    ok = writeContent(out, refusal) && std::fflush(out) == 0 && (!sync || ::fsync(fileno(out)) == 0);
   } catch (...) {
     std::fclose(out);
     throw;
@@ -67,12 +129,15 @@ bool WriteAndClose(std::FILE* out, const ContentWriter& writeContent, bool sync,
 
 }  // namespace
 
-bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error) {
+bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error,
+                 TemporaryFile temporary) {
+  std::string refusal;
   auto fail = [&](int err) {
-    *error = "cannot write " + file + ": " + std::strerror(err ? err : EIO);
+    *error = "cannot write " + file + ": " + (refusal.empty() ? std::strerror(err ? err : EIO) : refusal);
     return false;
   };
-  const fs::path target = Target(file);
+  fs::path target;
+  if (!Target(file, &target)) return fail(errno);
 
   // Replacing would get round a file's write protection, which writing into it respects.
   struct stat old {};
@@ -85,38 +150,53 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
     errno = 0;
     std::FILE* out = std::fopen(target.c_str(), "wb");
     if (!out) return fail(errno);
-    return WriteAndClose(out, writeContent, false, &err) || fail(err);
+    return WriteAndClose(out, writeContent, false, &err, &refusal) || fail(err);
   }
 
-  std::string temporary;
+  const fs::path folder = FolderOf(target);
+  std::string named;
   errno = 0;
-  const int fd = CreateTemporary(target, &temporary);
+  const int fd = CreateTemporary(folder, temporary, &named);
   if (fd < 0) return fail(errno);
-  if (exists) ::fchmod(fd, old.st_mode & 07777);
-  std::FILE* out = ::fdopen(fd, "wb");
+  // Closing the file drops an unnamed one; a named one is removed.
+  auto discard = [&]() {
+    ::close(fd);
+    if (!named.empty()) ::unlink(named.c_str());
+  };
+  if (exists) KeepOwnerAndMode(fd, old);
+  // The stream gets a descriptor of its own: an unnamed file is named through fd after the
+  // stream is closed.
+  const int streamFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  std::FILE* out = streamFd < 0 ? nullptr : ::fdopen(streamFd, "wb");
   if (!out) {
     err = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
+    if (streamFd >= 0) ::close(streamFd);
+    discard();
     return fail(err);
   }
 
   bool ok = false;
   try {
-    ok = WriteAndClose(out, writeContent, true, &err);
+    ok = WriteAndClose(out, writeContent, true, &err, &refusal);
   } catch (...) {
-    ::unlink(temporary.c_str());
+    discard();
     throw;
   }
-  if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+  // Only from here on can a killed process leave the temporary name behind, for two calls.
+  if (ok && named.empty() && !NameUnnamed(fd, folder, &named)) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && std::rename(named.c_str(), target.c_str()) != 0) {
     ok = false;
     err = errno;
   }
   if (!ok) {
-    ::unlink(temporary.c_str());
+    discard();
     return fail(err);
   }
-  SyncFolder(target);
+  ::close(fd);
+  SyncFolder(folder);
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Replacing a file as a whole: the new content goes into a temporary file in the same folder,
 // which is flushed, synced and renamed over the old file only once all of it is written. On
-// any failure the old file stays as it was and the temporary file is removed.
+// any failure the old file stays as it was and the temporary file is removed. The temporary
+// file has no name while it is written where the file system allows it, so a process killed
+// meanwhile leaves nothing behind.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -8,12 +10,19 @@
 
 namespace app {
 
-// Writes the whole content to the stream; false when a write failed (errno tells why).
-using ContentWriter = std::function<bool(std::FILE* out)>;
+// Writes the whole content to the stream. False when it could not: with *refusal saying why
+// when the content itself cannot be written, else errno tells why the stream failed.
+using ContentWriter = std::function<bool(std::FILE* out, std::string* refusal)>;
+
+// How the new content waits until it replaces the file: unnamed where the file system offers
+// it, else (or always, with kNamed) under a short hidden name of its own in the same folder.
+enum class TemporaryFile { kUnnamedWhereOffered, kNamed };
 
 // False with "cannot write FILE: REASON" in *error. A symbolic link is written through to
-// the file it names, and an existing file keeps its permissions; a file that may not be
-// written is not replaced.
-bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error);
+// the file it names, also one that does not exist yet; an existing file keeps its owner and
+// group where the system allows it and its permissions; a file that may not be written is not
+// replaced.
+bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error,
+                 TemporaryFile temporary = TemporaryFile::kUnnamedWhereOffered);
 
 }  // namespace app

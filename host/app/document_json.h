@@ -3,6 +3,7 @@
 // Each parameter keeps its kind ({"int": n}, {"float": x}, {"vector": [x, y, z]},
 // {"text": "..."}, {"link": NAME or null}, {"time": [num, den]}); links are kept by name.
 #pragma once
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -14,8 +15,21 @@ namespace app {
 
 using Json = nlohmann::ordered_json;
 
+// A value's place in the form as messages name it, e.g. "objects[0].points[2][1]": the member
+// key of the value at path ("" for the document itself), or its item at index.
+inline std::string MemberPath(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
+inline std::string ItemPath(const std::string& path, std::size_t index) {
+  return path + "[" + std::to_string(index) + "]";
+}
+
 // The text that save writes: pretty, two-space indent, a final line break; written as it goes.
-void WriteDocument(std::ostream& out, host::Document& doc);
+// JSON has no NaN or infinity, and the reader refuses what would stand for them: such a number
+// stops the writing, false with *refusal naming its place ("objects[0].points[2][1] is not a
+// finite number"), what came before it written already.
+bool WriteDocument(std::ostream& out, host::Document& doc, std::string* refusal);
+// False with "cannot write FILE: REASON" in *error, the old file as it was.
 bool SaveDocument(host::Document& doc, const std::string& file, std::string* error);
 
 // Fills doc (an empty document) from a saved file. Plug-in objects need their plug-ins

@@ -23,9 +23,6 @@ constexpr int kMaxDepth = 1000;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& message) { throw FormError{path, message}; }
 
-std::string Key(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
-std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
 const Json* Optional(const Json& obj, const char* key) {
   auto it = obj.find(key);
   return it == obj.end() ? nullptr : &*it;
@@ -74,12 +71,12 @@ std::string ToText(const Json& j, const std::string& path) {
 
 host::Vector ToVector(const Json& j, const std::string& path) {
   if (!j.is_array() || j.size() != 3) Fail(path, "expected [x, y, z]");
-  return {ToFloat(j[0], Index(path, 0)), ToFloat(j[1], Index(path, 1)), ToFloat(j[2], Index(path, 2))};
+  return {ToFloat(j[0], ItemPath(path, 0)), ToFloat(j[1], ItemPath(path, 1)), ToFloat(j[2], ItemPath(path, 2))};
 }
 
 host::Time ToTime(const Json& j, const std::string& path) {
   if (!j.is_array() || j.size() != 2) Fail(path, "expected [num, den]");
-  return {ToFloat(j[0], Index(path, 0)), ToFloat(j[1], Index(path, 1))};
+  return {ToFloat(j[0], ItemPath(path, 0)), ToFloat(j[1], ItemPath(path, 1))};
 }
 
 // A link to be set once every node exists: nodes are found by name.
@@ -113,16 +110,16 @@ class DocumentReader {
 
     const Json& layers = ExpectArray(Required(j, "layers", ""), "layers");
     host::Layer* pred = nullptr;
-    for (std::size_t i = 0; i < layers.size(); ++i) pred = ReadLayer(layers[i], Index("layers", i), nullptr, pred, 0);
+    for (std::size_t i = 0; i < layers.size(); ++i) pred = ReadLayer(layers[i], ItemPath("layers", i), nullptr, pred, 0);
 
     const Json& materials = ExpectArray(Required(j, "materials", ""), "materials");
     host::Material* matPred = nullptr;
-    for (std::size_t i = 0; i < materials.size(); ++i) matPred = ReadMaterial(materials[i], Index("materials", i), matPred);
+    for (std::size_t i = 0; i < materials.size(); ++i) matPred = ReadMaterial(materials[i], ItemPath("materials", i), matPred);
 
     const Json& objects = ExpectArray(Required(j, "objects", ""), "objects");
     host::BaseObject* objPred = nullptr;
     for (std::size_t i = 0; i < objects.size(); ++i) {
-      objPred = ReadDocumentObject(objects[i], Index("objects", i), nullptr, objPred, 0);
+      objPred = ReadDocumentObject(objects[i], ItemPath("objects", i), nullptr, objPred, 0);
     }
 
     ResolveLinks();
@@ -140,37 +137,37 @@ class DocumentReader {
   host::Layer* ReadLayer(const Json& j, const std::string& path, host::Layer* parent, host::Layer* pred, int depth) {
     ExpectObject(j, path);
     if (depth > kMaxDepth) Fail(path, "layers nested too deeply");
-    const std::string name = ToText(Required(j, "name", path), Key(path, "name"));
+    const std::string name = ToText(Required(j, "name", path), MemberPath(path, "name"));
     host::Layer* layer = host::Layer::Alloc();
     if (!layer) Fail(path, "the host could not make a layer");
     doc_->GetLayerHead()->Insert(layer, parent, pred);
     layer->SetName(host::String::FromUtf8(name));
-    if (const Json* v = Optional(j, "bits")) layer->SetBits(ToInt32(*v, Key(path, "bits")));
+    if (const Json* v = Optional(j, "bits")) layer->SetBits(ToInt32(*v, MemberPath(path, "bits")));
     if (const Json* v = Optional(j, "color")) {
       host::LayerSettings settings = layer->GetSettings(doc_, 1);
-      settings.color = ToVector(*v, Key(path, "color"));
+      settings.color = ToVector(*v, MemberPath(path, "color"));
       layer->SetSettings(doc_, settings);
     }
     layers_.emplace(name, layer);
     if (const Json* children = Optional(j, "children")) {
-      const std::string childPath = Key(path, "children");
+      const std::string childPath = MemberPath(path, "children");
       ExpectArray(*children, childPath);
       host::Layer* childPred = nullptr;
       for (std::size_t i = 0; i < children->size(); ++i)
-        childPred = ReadLayer((*children)[i], Index(childPath, i), layer, childPred, depth + 1);
+        childPred = ReadLayer((*children)[i], ItemPath(childPath, i), layer, childPred, depth + 1);
     }
     return layer;
   }
 
   host::Material* ReadMaterial(const Json& j, const std::string& path, host::Material* pred) {
     ExpectObject(j, path);
-    const host::Int32 type = ToInt32(Required(j, "type", path), Key(path, "type"));
-    const std::string name = ToText(Required(j, "name", path), Key(path, "name"));
+    const host::Int32 type = ToInt32(Required(j, "type", path), MemberPath(path, "type"));
+    const std::string name = ToText(Required(j, "name", path), MemberPath(path, "name"));
     host::Material* mat = host::Material::Alloc(type);
     if (!mat) Fail(path, "the host could not make a material of type " + std::to_string(type));
     doc_->InsertMaterial(mat, pred);
     mat->SetName(host::String::FromUtf8(name));
-    if (const Json* v = Optional(j, "params")) ReadParams(mat, *v, Key(path, "params"));
+    if (const Json* v = Optional(j, "params")) ReadParams(mat, *v, MemberPath(path, "params"));
     materials_.emplace(name, mat);
     return mat;
   }
@@ -178,14 +175,14 @@ class DocumentReader {
   // A new object of the saved type and name: a point spline with its points, else by type number.
   host::BaseObject* MakeObject(const Json& j, const std::string& path) {
     ExpectObject(j, path);
-    const host::Int32 type = ToInt32(Required(j, "type", path), Key(path, "type"));
+    const host::Int32 type = ToInt32(Required(j, "type", path), MemberPath(path, "type"));
     const Json* points = Optional(j, "points");
     host::BaseObject* op = nullptr;
     if (points) {
-      ExpectArray(*points, Key(path, "points"));
+      ExpectArray(*points, MemberPath(path, "points"));
       if (type != host::kTypeSpline)
-        Fail(Key(path, "points"), "only point splines (type " + std::to_string(host::kTypeSpline) + ") keep points");
-      if (points->size() > static_cast<std::size_t>(INT32_MAX)) Fail(Key(path, "points"), "too many points");
+        Fail(MemberPath(path, "points"), "only point splines (type " + std::to_string(host::kTypeSpline) + ") keep points");
+      if (points->size() > static_cast<std::size_t>(INT32_MAX)) Fail(MemberPath(path, "points"), "too many points");
       // The form keeps no spline type; the host's default serves.
       op = host::SplineObject::Alloc(static_cast<host::Int32>(points->size()), 0);
     } else {
@@ -194,7 +191,7 @@ class DocumentReader {
     if (!op) Fail(path, "the host could not make an object of type " + std::to_string(type));
     // Named before it goes anywhere, so that a document indexes it once, under its own name.
     try {
-      op->SetName(host::String::FromUtf8(ToText(Required(j, "name", path), Key(path, "name"))));
+      op->SetName(host::String::FromUtf8(ToText(Required(j, "name", path), MemberPath(path, "name"))));
     } catch (const FormError&) {
       host::BaseObject::Free(op);
       throw;
@@ -208,26 +205,26 @@ class DocumentReader {
     if (params) {
       // Exactly the saved parameters: defaults that a plug-in's Initialise set go first.
       op->Parameters().Clear();
-      ReadParams(op, *params, Key(path, "params"));
+      ReadParams(op, *params, MemberPath(path, "params"));
     }
     if (const Json* layer = Optional(j, "layer")) {
       if (!layer->is_null()) {
-        const std::string layerName = ToText(*layer, Key(path, "layer"));
+        const std::string layerName = ToText(*layer, MemberPath(path, "layer"));
         if (!params || !params->contains(std::to_string(host::kParamLayer)))
-          links_.push_back({op, host::kParamLayer, layerName, Key(path, "layer")});
+          links_.push_back({op, host::kParamLayer, layerName, MemberPath(path, "layer")});
       }
     }
     host::Matrix m;
-    if (const Json* v = Optional(j, "matrix")) m = ToMatrix(*v, Key(path, "matrix"));
-    if (const Json* v = Optional(j, "position")) ToVector(*v, Key(path, "position"));  // the matrix holds it
+    if (const Json* v = Optional(j, "matrix")) m = ToMatrix(*v, MemberPath(path, "matrix"));
+    if (const Json* v = Optional(j, "position")) ToVector(*v, MemberPath(path, "position"));  // the matrix holds it
     host::Vector rotation = op->GetRotation(), scale = op->GetScale();
-    if (const Json* v = Optional(j, "rotation")) rotation = ToVector(*v, Key(path, "rotation"));
-    if (const Json* v = Optional(j, "scale")) scale = ToVector(*v, Key(path, "scale"));
+    if (const Json* v = Optional(j, "rotation")) rotation = ToVector(*v, MemberPath(path, "rotation"));
+    if (const Json* v = Optional(j, "scale")) scale = ToVector(*v, MemberPath(path, "scale"));
     op->SetPlacement(m, rotation, scale);
-    if (const Json* tags = Optional(j, "tags")) ReadTags(op, *tags, Key(path, "tags"));
+    if (const Json* tags = Optional(j, "tags")) ReadTags(op, *tags, MemberPath(path, "tags"));
     if (Optional(j, "points")) ReadSegments(op, j, path);
     if (const Json* cache = Optional(j, "cache")) {
-      const std::string cachePath = Key(path, "cache");
+      const std::string cachePath = MemberPath(path, "cache");
       host::BaseObject* made = MakeObject(*cache, cachePath);
       op->SetCache(made);
       ReadCacheObject(made, *cache, cachePath, depth + 1);
@@ -237,31 +234,31 @@ class DocumentReader {
   static host::Matrix ToMatrix(const Json& j, const std::string& path) {
     if (!j.is_array() || j.size() != 4) Fail(path, "expected [off, v1, v2, v3]");
     host::Matrix m;
-    m.off = ToVector(j[0], Index(path, 0));
-    m.v1 = ToVector(j[1], Index(path, 1));
-    m.v2 = ToVector(j[2], Index(path, 2));
-    m.v3 = ToVector(j[3], Index(path, 3));
+    m.off = ToVector(j[0], ItemPath(path, 0));
+    m.v1 = ToVector(j[1], ItemPath(path, 1));
+    m.v2 = ToVector(j[2], ItemPath(path, 2));
+    m.v3 = ToVector(j[3], ItemPath(path, 3));
     return m;
   }
 
   void ReadSegments(host::BaseObject* op, const Json& j, const std::string& path) {
     host::SplineObject* spline = op->ToSpline();
     const Json& points = j["points"];
-    for (std::size_t i = 0; i < points.size(); ++i) spline->PointData()[i] = ToVector(points[i], Index(Key(path, "points"), i));
+    for (std::size_t i = 0; i < points.size(); ++i) spline->PointData()[i] = ToVector(points[i], ItemPath(MemberPath(path, "points"), i));
     const Json* segments = Optional(j, "segments");
     if (!segments) return;
-    const std::string segPath = Key(path, "segments");
+    const std::string segPath = MemberPath(path, "segments");
     ExpectArray(*segments, segPath);
     if (segments->size() > static_cast<std::size_t>(INT32_MAX)) Fail(segPath, "too many segments");
     std::vector<host::Segment> read;
     for (std::size_t i = 0; i < segments->size(); ++i) {
       const Json& s = (*segments)[i];
-      const std::string sPath = Index(segPath, i);
+      const std::string sPath = ItemPath(segPath, i);
       if (!s.is_array() || s.size() != 2) Fail(sPath, "expected [count, closed]");
       host::Segment seg;
-      seg.count = ToInt32(s[0], Index(sPath, 0));
-      if (seg.count < 0) Fail(Index(sPath, 0), "a segment cannot have a negative count");
-      seg.closed = ToBool(s[1], Index(sPath, 1));
+      seg.count = ToInt32(s[0], ItemPath(sPath, 0));
+      if (seg.count < 0) Fail(ItemPath(sPath, 0), "a segment cannot have a negative count");
+      seg.closed = ToBool(s[1], ItemPath(sPath, 1));
       read.push_back(seg);
     }
     if (!spline->Resize(spline->PointCount(), static_cast<host::Int32>(read.size())))
@@ -273,12 +270,12 @@ class DocumentReader {
     ExpectArray(tags, path);
     host::Tag* pred = nullptr;
     for (std::size_t i = 0; i < tags.size(); ++i) {
-      const std::string tagPath = Index(path, i);
+      const std::string tagPath = ItemPath(path, i);
       ExpectObject(tags[i], tagPath);
-      const host::Int32 type = ToInt32(Required(tags[i], "type", tagPath), Key(tagPath, "type"));
+      const host::Int32 type = ToInt32(Required(tags[i], "type", tagPath), MemberPath(tagPath, "type"));
       host::Tag* tag = op->MakeTag(type, pred);
       if (!tag) Fail(tagPath, "the host could not make a tag of type " + std::to_string(type));
-      if (const Json* v = Optional(tags[i], "params")) ReadParams(tag, *v, Key(tagPath, "params"));
+      if (const Json* v = Optional(tags[i], "params")) ReadParams(tag, *v, MemberPath(tagPath, "params"));
       tags_.push_back(tag);
       pred = tag;
     }
@@ -287,7 +284,7 @@ class DocumentReader {
   void ReadParams(host::Node* node, const Json& params, const std::string& path) {
     ExpectObject(params, path);
     for (const auto& [key, value] : params.items()) {
-      const std::string p = Key(path, key);
+      const std::string p = MemberPath(path, key);
       host::Int32 id = 0;
       try {
         std::size_t used = 0;
@@ -300,7 +297,7 @@ class DocumentReader {
       if (!value.is_object() || value.size() != 1) Fail(p, "expected one of int, float, vector, text, link, time");
       const std::string kind = value.begin().key();
       const Json& v = value.begin().value();
-      const std::string vp = Key(p, kind);
+      const std::string vp = MemberPath(p, kind);
       host::Value read;
       if (kind == "int") {
         read = ToInt32(v, vp);
@@ -345,11 +342,11 @@ class DocumentReader {
   void ReadChildren(host::BaseObject* op, const Json& j, const std::string& path, int depth, bool inDocument) {
     const Json* children = Optional(j, "children");
     if (!children) return;
-    const std::string childPath = Key(path, "children");
+    const std::string childPath = MemberPath(path, "children");
     ExpectArray(*children, childPath);
     host::BaseObject* pred = nullptr;
     for (std::size_t i = 0; i < children->size(); ++i) {
-      const std::string p = Index(childPath, i);
+      const std::string p = ItemPath(childPath, i);
       if (inDocument) {
         pred = ReadDocumentObject((*children)[i], p, op, pred, depth + 1);
       } else {

@@ -1,5 +1,7 @@
 // Writing the document as JSON.
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <ostream>
 #include <streambuf>
 
@@ -84,8 +86,36 @@ Json LayerJson(host::Document& doc, const host::Layer& layer) {
   return j;
 }
 
+// True when every number in value is finite.
+bool AllFinite(const Json& value) {
+  if (value.is_number_float()) return std::isfinite(value.get<double>());
+  if (!value.is_structured()) return true;
+  for (const Json& item : value) {
+    if (!AllFinite(item)) return false;
+  }
+  return true;
+}
+
+// The place of the first number in value (at path) that is not finite; "" when there is none.
+std::string NonFinitePlace(const Json& value, const std::string& path) {
+  if (value.is_number_float()) return std::isfinite(value.get<double>()) ? std::string() : path;
+  std::string place;
+  if (value.is_array()) {
+    for (std::size_t i = 0; i < value.size() && place.empty(); ++i) place = NonFinitePlace(value[i], ItemPath(path, i));
+  } else if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end() && place.empty(); ++it)
+      place = NonFinitePlace(it.value(), MemberPath(path, it.key()));
+  }
+  return place;
+}
+
+// A number that JSON cannot hold, where the writing stopped.
+struct NotFinite {
+  std::string place;
+};
+
 // Writes the document as the JSON library prints it (two-space indent), but object by object,
-// so that a large scene never stands in memory twice.
+// so that a large scene never stands in memory twice. Throws NotFinite at a NaN or infinity.
 class DocumentStream {
  public:
   explicit DocumentStream(std::ostream& out) : out_(out) {}
@@ -93,23 +123,23 @@ class DocumentStream {
   void Write(host::Document& doc) {
     out_ << "{";
     bool first = true;
-    Member(&first, 1, "name", doc.GetDocumentName().ToString().ToUtf8());
-    Member(&first, 1, "folder", doc.GetDocumentPath().ToString().ToUtf8());
-    Member(&first, 1, "fps", doc.GetFps());
+    Member(&first, 1, "", "name", doc.GetDocumentName().ToString().ToUtf8());
+    Member(&first, 1, "", "folder", doc.GetDocumentPath().ToString().ToUtf8());
+    Member(&first, 1, "", "fps", doc.GetFps());
     const host::Time t = doc.GetTime();
-    Member(&first, 1, "time", Json::array({t.num, t.den}));
-    Member(&first, 1, "active", NameOrNull(doc.GetActiveObject()));
+    Member(&first, 1, "", "time", Json::array({t.num, t.den}));
+    Member(&first, 1, "", "active", NameOrNull(doc.GetActiveObject()));
     Json layers = Json::array();
     for (const host::Layer* layer : doc.GetLayerHead()->Layers()) layers.push_back(LayerJson(doc, *layer));
-    Member(&first, 1, "layers", layers);
+    Member(&first, 1, "", "layers", layers);
     Json materials = Json::array();
     for (const host::Material* mat : doc.Materials()) {
       materials.push_back(
           Json{{"type", mat->Type()}, {"name", mat->Name().ToUtf8()}, {"params", ParamsJson(mat->Parameters())}});
     }
-    Member(&first, 1, "materials", materials);
+    Member(&first, 1, "", "materials", materials);
     Key(&first, 1, "objects");
-    Objects(doc.FirstObject(), 1);
+    Objects(doc.FirstObject(), 1, "objects");
     out_ << "\n}\n";
   }
 
@@ -123,8 +153,9 @@ class DocumentStream {
     out_ << '"' << key << "\": ";
   }
 
-  // A value printed whole, its lines indented to depth.
-  void Value(const Json& value, int depth) {
+  // A value printed whole, its lines indented to depth; path is its place.
+  void Value(const Json& value, int depth, const std::string& path) {
+    if (!AllFinite(value)) throw NotFinite{NonFinitePlace(value, path)};
     const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
     const std::string indent = "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ');
     std::size_t from = 0;
@@ -136,37 +167,39 @@ class DocumentStream {
     out_.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
   }
 
-  void Member(bool* first, int depth, const char* key, const Json& value) {
+  // The member key of the value at path.
+  void Member(bool* first, int depth, const std::string& path, const char* key, const Json& value) {
     Key(first, depth, key);
-    Value(value, depth);
+    Value(value, depth, MemberPath(path, key));
   }
 
-  void Object(host::BaseObject& op, int depth) {
+  void Object(host::BaseObject& op, int depth, const std::string& path) {
     out_ << "{";
     bool first = true;
     const Json head = ObjectHeadJson(op);
-    for (const auto& item : head.items()) Member(&first, depth + 1, item.key().c_str(), item.value());
+    for (const auto& item : head.items()) Member(&first, depth + 1, path, item.key().c_str(), item.value());
     if (host::BaseObject* cache = op.GetCache()) {
       Key(&first, depth + 1, "cache");
-      Object(*cache, depth + 1);
+      Object(*cache, depth + 1, MemberPath(path, "cache"));
     }
     Key(&first, depth + 1, "children");
-    Objects(op.Down(), depth + 1);
+    Objects(op.Down(), depth + 1, MemberPath(path, "children"));
     Indent(depth);
     out_ << "}";
   }
 
-  // The list that starts at first (an object and its next siblings).
-  void Objects(host::BaseObject* first, int depth) {
+  // The list at path that starts at first (an object and its next siblings).
+  void Objects(host::BaseObject* first, int depth, const std::string& path) {
     if (!first) {
       out_ << "[]";
       return;
     }
     out_ << "[";
-    for (host::BaseObject* op = first; op; op = op->Next()) {
+    std::size_t index = 0;
+    for (host::BaseObject* op = first; op; op = op->Next(), ++index) {
       if (op != first) out_ << ',';
       Indent(depth + 1);
-      Object(*op, depth + 1);
+      Object(*op, depth + 1, ItemPath(path, index));
     }
     Indent(depth);
     out_ << "]";
@@ -195,16 +228,23 @@ class FileStreamBuffer : public std::streambuf {
 
 }  // namespace
 
-void WriteDocument(std::ostream& out, host::Document& doc) { DocumentStream(out).Write(doc); }
+bool WriteDocument(std::ostream& out, host::Document& doc, std::string* refusal) {
+  try {
+    DocumentStream(out).Write(doc);
+    return true;
+  } catch (const NotFinite& e) {
+    *refusal = e.place + " is not a finite number";
+    return false;
+  }
+}
 
 bool SaveDocument(host::Document& doc, const std::string& file, std::string* error) {
   return ReplaceFile(
       file,
-      [&doc](std::FILE* out) {
+      [&doc](std::FILE* out, std::string* refusal) {
         FileStreamBuffer buffer(out);
         std::ostream stream(&buffer);
-        WriteDocument(stream, doc);
-        return static_cast<bool>(stream);
+        return WriteDocument(stream, doc, refusal) && static_cast<bool>(stream);
       },
       error);
 }
