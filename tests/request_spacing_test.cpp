@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/param_name.h"
 #include "vartelv3/search/request_spacing.h"
 
 using namespace vartel;
@@ -127,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SpacingFromTextTest,
                                            TextCase{"", kDefault}, TextCase{"-1", kDefault}, TextCase{"60.5", kDefault},
                                            TextCase{"abc", kDefault}, TextCase{"1s", kDefault}, TextCase{" 1", kDefault},
                                            TextCase{"0,5", kDefault}, TextCase{"1e-1", kDefault}, TextCase{"nan", kDefault},
-                                           TextCase{"inf", kDefault}, TextCase{"1e300", kDefault}));
+                                           TextCase{"inf", kDefault}, TextCase{"1e300", kDefault}),
+                         [](const ::testing::TestParamInfo<TextCase>& param) { return vtest::TextParamName(param.param.text); });
 
 }  // namespace
