@@ -590,6 +590,9 @@ TEST_P(BatchVerboseTest, QualifierThreeMakesTheSearchesVerbose) {
 
 INSTANTIATE_TEST_SUITE_P(Qualifiers, BatchVerboseTest,
                          ::testing::Values(VerboseCase{3, true}, VerboseCase{0, false}, VerboseCase{1, false},
-                                           VerboseCase{4, false}));
+                                           VerboseCase{4, false}),
+                         [](const ::testing::TestParamInfo<VerboseCase>& param) {
+                           return "Qualifier" + std::to_string(param.param.qualifier);
+                         });
 
 }  // namespace

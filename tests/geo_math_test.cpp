@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/param_name.h"
 #include "vartelv3/geo/degree_text.h"
 #include "vartelv3/geo/globe_point.h"
 #include "vartelv3/geo/great_circle.h"
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DmsCase{"48:51:24", 8.856667, 5e-7},
                       // Texts that are not degree texts give what their pieces yield.
                       DmsCase{"", 0.0, 0.0}, DmsCase{"-", 0.0, 0.0}, DmsCase{"+12", 12.0, 0.0},
-                      DmsCase{"-12:30", -12.5, 0.0}, DmsCase{"+1:x:36", 1.01, 1e-12}));
+                      DmsCase{"-12:30", -12.5, 0.0}, DmsCase{"+1:x:36", 1.01, 1e-12}),
+    [](const ::testing::TestParamInfo<DmsCase>& param) { return vtest::TextParamName(param.param.text); });
 
 TEST(SplitDegreeText, NeverReadsBeyondTheText) {
   struct Case {

@@ -458,7 +458,7 @@ TEST_F(HostProgramTest, SaveOnAFullDiskKeepsTheOldDocumentAndSaysWhy) {
   r = Run({"--document", doc, "-e", "add 5140 \"More\"", "-e", "save"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(Read(doc), old);
-  EXPECT_NO_THROW(Json::parse(Read(doc)));
+  EXPECT_TRUE(Json::accept(Read(doc)));
   EXPECT_EQ(FilesIn(Path("docs")), std::vector<std::string>{"scene.json"});
 }
 
@@ -738,17 +738,21 @@ TEST_F(HostProgramTest, FileInputShowsTheSearchedNamesDecoded) {
 
 // Each shown event is one line; a dialog title stands between quotes that read back whole.
 TEST(EventLines, EachEventIsOneLineAndATitleReadsBackWhole) {
+  // Plain texts in the table, each event built in the loop: g++ 12 at -O3 takes the strings of
+  // a table of events for uninitialized.
   const struct {
-    host::Event event;
-    std::string line;
+    host::EventKind kind;
+    const char* text;
+    host::Int32 code;
+    const char* line;
   } cases[] = {
-      {{host::EventKind::kConsole, "two\nlines", 0}, "console: two\\nlines"},
-      {{host::EventKind::kMessage, "Tab\there", 48}, "message: Tab\\there"},
-      {{host::EventKind::kDialogOpen, "Say \"hi\"", 7}, "dialog: open 7 \"Say \\\"hi\\\"\""},
-      {{host::EventKind::kDialogClose, "", 7}, "dialog: close 7"},
-      {{host::EventKind::kPointer, "", 3}, ""},
+      {host::EventKind::kConsole, "two\nlines", 0, "console: two\\nlines"},
+      {host::EventKind::kMessage, "Tab\there", 48, "message: Tab\\there"},
+      {host::EventKind::kDialogOpen, "Say \"hi\"", 7, "dialog: open 7 \"Say \\\"hi\\\"\""},
+      {host::EventKind::kDialogClose, "", 7, "dialog: close 7"},
+      {host::EventKind::kPointer, "", 3, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(app::EventLine(c.event), c.line);
+  for (const auto& c : cases) EXPECT_EQ(app::EventLine(host::Event{c.kind, c.text, c.code}), c.line);
 }
 
 TEST_F(HostProgramTest, PrintSceneShowsObjectsLayersAndMaterials) {

@@ -14,6 +14,7 @@
 #include "support/fixture_http_server.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
+#include "support/param_name.h"
 #include "support/search_settings.h"
 #include "vartelv3/search/request_spacing.h"
 #include "vartelv3/search/search_request.h"
@@ -202,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SpacingFromTextTest,
                                            TextCase{"", kDefault}, TextCase{"-1", kDefault}, TextCase{"60.5", kDefault},
                                            TextCase{"abc", kDefault}, TextCase{"1s", kDefault}, TextCase{" 1", kDefault},
                                            TextCase{"0,5", kDefault}, TextCase{"1e-1", kDefault}, TextCase{"nan", kDefault},
-                                           TextCase{"inf", kDefault}, TextCase{"1e300", kDefault}));
+                                           TextCase{"inf", kDefault}, TextCase{"1e300", kDefault}),
+                         [](const ::testing::TestParamInfo<TextCase>& param) { return vtest::TextParamName(param.param.text); });
 
 }  // namespace
