@@ -96,17 +96,18 @@ bool AllFinite(const Json& value) {
   return true;
 }
 
-// The place of the first number in value (at path) that is not finite; "" when there is none.
+// The place of the first number in value (at path) that is not finite; value holds one.
 std::string NonFinitePlace(const Json& value, const std::string& path) {
-  if (value.is_number_float()) return std::isfinite(value.get<double>()) ? std::string() : path;
-  std::string place;
   if (value.is_array()) {
-    for (std::size_t i = 0; i < value.size() && place.empty(); ++i) place = NonFinitePlace(value[i], ItemPath(path, i));
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (!AllFinite(value[i])) return NonFinitePlace(value[i], ItemPath(path, i));
+    }
   } else if (value.is_object()) {
-    for (auto it = value.begin(); it != value.end() && place.empty(); ++it)
-      place = NonFinitePlace(it.value(), MemberPath(path, it.key()));
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (!AllFinite(it.value())) return NonFinitePlace(it.value(), MemberPath(path, it.key()));
+    }
   }
-  return place;
+  return path;
 }
 
 // A number that JSON cannot hold, where the writing stopped.
@@ -153,9 +154,8 @@ class DocumentStream {
     out_ << '"' << key << "\": ";
   }
 
-  // A value printed whole, its lines indented to depth; path is its place.
-  void Value(const Json& value, int depth, const std::string& path) {
-    if (!AllFinite(value)) throw NotFinite{NonFinitePlace(value, path)};
+  // A value printed whole, its lines indented to depth.
+  void Value(const Json& value, int depth) {
     const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
     const std::string indent = "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ');
     std::size_t from = 0;
@@ -170,7 +170,9 @@ class DocumentStream {
   // The member key of the value at path.
   void Member(bool* first, int depth, const std::string& path, const char* key, const Json& value) {
     Key(first, depth, key);
-    Value(value, depth, MemberPath(path, key));
+    // The place is spelled out only when it is needed.
+    if (!AllFinite(value)) throw NotFinite{NonFinitePlace(value, MemberPath(path, key))};
+    Value(value, depth);
   }
 
   void Object(host::BaseObject& op, int depth, const std::string& path) {
