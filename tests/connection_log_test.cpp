@@ -100,7 +100,7 @@ TEST_F(ConnectionLogTest, EachCharacterIsOneByteAndOneAbove255IsAQuestionMark) {
 
 // Whatever the log cannot be written for is said on the console with the system's reason; a
 // missing file object or memory block is said nowhere, as no failed allocation is.
-TEST_F(ConnectionLogTest, AnUnwritableLogAnswersFalseWithoutAMessage) {
+TEST_F(ConnectionLogTest, AnUnwritableLogAnswersFalseAndTheConsoleSaysWhy) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
