@@ -209,8 +209,10 @@ TEST_P(SpacedPairTest, SecondRequestStartsAnIntervalAfterTheFirstAnswerEnded) {
   EXPECT_EQ(RequestedCities(), (std::vector<std::string>{"Alpha", "Bravo"}));
   const std::vector<vtest::FixtureRequest> requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_GE(Micros(requests[0].answerEnded - requests[0].received), Micros(std::chrono::milliseconds(c.answerAfterMs)));
-  EXPECT_GE(Micros(requests[1].received - requests[0].answerEnded), Micros(c.atLeast));
+  EXPECT_GE(Micros(requests[0].answerStarted - requests[0].received), Micros(std::chrono::milliseconds(c.answerAfterMs)));
+  // The first answer goes in one send, so the module cannot have finished reading it before
+  // the server began sending it.
+  EXPECT_GE(Micros(requests[1].received - requests[0].answerStarted), Micros(c.atLeast));
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, SpacedPairTest,

@@ -181,8 +181,6 @@ void FixtureHttpServer::HandleConnection(int fd) {
   }
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
-  std::lock_guard<std::mutex> lock(mutex_);
-  requests_[index].answerEnded = std::chrono::steady_clock::now();
 }
 
 RefusingPort::RefusingPort() {

@@ -31,10 +31,10 @@ struct FixtureRequest {
   std::string query;   // "format=xml&city=Paris", still encoded
   std::map<std::string, std::string> headers;  // names in lower case
   std::chrono::steady_clock::time_point received;  // when the request head had come
-  // When the answer began to go: no client can have had the answer earlier.
+  // When the answer began to go: no client can have had the answer earlier. An answer that is
+  // not streamed goes in one send, so its client cannot have finished reading it earlier either;
+  // a time taken after the send could be later than the client's end.
   std::chrono::steady_clock::time_point answerStarted;
-  // When the whole answer had gone: no client can have finished reading it earlier.
-  std::chrono::steady_clock::time_point answerEnded;
 };
 
 class FixtureHttpServer {
