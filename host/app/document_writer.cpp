@@ -1,9 +1,9 @@
 // Writing the document as JSON.
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "atomic_file.h"
 #include "document_json.h"

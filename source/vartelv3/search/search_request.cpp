@@ -119,7 +119,6 @@ RequestSpacing& SearchSpacing() {
   return *spacing;
 }
 
-
 bool DownloadInto(const std::string& address, const std::string& answerPath, long* status) {
   if (!CurlReady()) return false;
   return ReplaceAnswer(answerPath, [&](std::FILE* part) {
