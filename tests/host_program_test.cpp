@@ -514,9 +514,10 @@ TEST_F(HostProgramTest, SaveIntoAPipeWritesThroughItAndKeepsThePipe) {
   EXPECT_NE(received.find("\"A\""), std::string::npos) << received;
 }
 
-// A save that the kernel ends at a write (SIGXFSZ at the file size limit, as kill -9 would end
-// it) leaves the folder as it was, at the first, a middle and the last write of the document.
-TEST_F(HostProgramTest, SaveKilledWhileWritingLeavesNoFileBehind) {
+// A save that meets the file size limit (`ulimit -f`) at the first, a middle or the last write
+// of the document fails with the reason and leaves the folder as it was; the limit's signal
+// does not end vartel-host.
+TEST_F(HostProgramTest, SaveAtTheFileSizeLimitFailsAndLeavesTheFolderAsItWas) {
   // Without --document the saved text does not depend on the file it goes to.
   std::vector<std::string> args = {"--writable", Path("writable")};
   for (const std::string& a : AddNulls(40)) args.push_back(a);
@@ -532,8 +533,9 @@ TEST_F(HostProgramTest, SaveKilledWhileWritingLeavesNoFileBehind) {
   for (const bool withOld : {false, true}) {
     if (withOld) Write("docs/scene.json", "{\"old\": true}\n");
     for (const long long limit : {1000LL, size / 2, size - 1}) {
-      const RunResult r = vtest::RunHost(args, dir_.string(), 60, limit, vtest::PastTheLimit::kKilled);
-      EXPECT_EQ(r.status, 128 + SIGXFSZ) << "limit " << limit << ": " << r.err;
+      const RunResult r = vtest::RunHost(args, dir_.string(), 60, limit);
+      EXPECT_EQ(r.status, 1) << "limit " << limit << ": " << r.err;
+      EXPECT_NE(r.err.find("cannot write " + doc + ": File too large"), std::string::npos) << r.err;
       EXPECT_EQ(FilesIn(Path("docs")), withOld ? std::vector<std::string>{"scene.json"} : std::vector<std::string>{})
           << "limit " << limit;
       if (withOld) {

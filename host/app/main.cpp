@@ -1,4 +1,5 @@
 // vartel-host: loads the module, starts it, runs a script against it, then ends it.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -76,6 +77,9 @@ void EndModule(app::LoadedModule& module) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write beyond the file-size limit then fails with EFBIG, which every writer reports,
+  // instead of ending the process and losing the unsaved scene.
+  std::signal(SIGXFSZ, SIG_IGN);
   const app::ParseResult parsed = app::ParseOptions(argc, argv);
   if (!parsed.ok) {
     std::fprintf(stderr, "vartel-host: %s\n%s", parsed.error.c_str(), app::UsageText().c_str());

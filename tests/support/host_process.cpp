@@ -22,7 +22,7 @@ namespace {
 // Starts program with argv, its standard streams redirected. Between fork and exec only
 // calls that are safe in the child of a threaded process.
 pid_t Spawn(const std::string& program, const std::vector<char*>& argv, const std::string& outFile,
-            const std::string& errFile, long long fileSizeLimit, PastTheLimit pastTheLimit) {
+            const std::string& errFile, long long fileSizeLimit) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const int in = open("/dev/null", O_RDONLY);
@@ -30,8 +30,7 @@ pid_t Spawn(const std::string& program, const std::vector<char*>& argv, const st
   const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
   if (fileSizeLimit >= 0) {
-    // Ignored, the signal leaves the write to fail with EFBIG; else it ends the process.
-    signal(SIGXFSZ, pastTheLimit == PastTheLimit::kFails ? SIG_IGN : SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
   }
@@ -42,7 +41,7 @@ pid_t Spawn(const std::string& program, const std::vector<char*>& argv, const st
 }  // namespace
 
 HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds,
-                long long fileSizeLimit, PastTheLimit pastTheLimit) {
+                long long fileSizeLimit) {
   static std::atomic<int> runs{0};
   const std::string program = std::string(VARTEL_BUILD_DIR) + "/vartel-host";
   const std::string n = std::to_string(++runs);
@@ -52,7 +51,7 @@ HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  const pid_t pid = Spawn(program, argv, outFile, errFile, fileSizeLimit, pastTheLimit);
+  const pid_t pid = Spawn(program, argv, outFile, errFile, fileSizeLimit);
   HostRun result;
   if (pid < 0) {
     result.err = "cannot start " + program;
