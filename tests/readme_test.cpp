@@ -1,6 +1,8 @@
-// The README's scripts for vartel-host and its legend of what `print scene` shows, checked
-// against the built program, so that neither goes stale. The README marks its examples as
-// fenced blocks: "vartel-batch NAME [lf]" (a batch file), "vartel-script" (a script) and
+// The README's scripts for vartel-host, its legend of what `print scene` shows and its table of
+// the main dialog's gadgets, checked against the built program, so that none goes stale. The
+// README marks its examples as fenced blocks: "vartel-batch NAME [lf]" (a batch file),
+// "vartel-answer [STATUS]" (the search service's answer, HTTP status 200 unless given, to the
+// searches of the scripts after it up to the next answer), "vartel-script" (a script) and
 // "vartel-output" (what the script before it prints; a line "..." stands for any lines, a
 // line ending in "..." for any line that begins with the rest).
 #include <unistd.h>
@@ -19,7 +21,6 @@
 #include "support/fixture_http_server.h"
 #include "support/host_process.h"
 #include "support/module_fixture.h"
-#include "support/osm_answer.h"
 #include "support/search_settings.h"
 
 namespace {
@@ -101,19 +102,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 // Runs a script in a fresh folder that holds the batch files, as the README says, with
-// searches answered by a local server as the service would answer them.
+// searches answered by a local server with the README's answers.
 class ReadmeRun {
  public:
-  ReadmeRun() : dir_(vtest::MakeTempDir()) {
-    server_.Serve("/search",
-                  vtest::FixtureRoute{200,
-                                      vtest::SearchAnswer({{"48.8588897", "2.3200410",
-                                                            "Paris, Ile-de-France, Metropolitan France, "
-                                                            "France"}}),
-                                      {},
-                                      false});
-    vtest::UseLocalSearch(server_.BaseUrl());
-  }
+  ReadmeRun() : dir_(vtest::MakeTempDir()) { vtest::UseLocalSearch(server_.BaseUrl()); }
   ~ReadmeRun() {
     vtest::ForgetSearchSettings();
     std::error_code ec;
@@ -125,6 +117,14 @@ class ReadmeRun {
   void WriteBatch(const Block& block) {
     const bool bareLineFeeds = block.info.size() > 2 && block.info[2] == "lf";
     vtest::WriteFile(dir_ + "/" + block.info[1], Joined(block.lines, bareLineFeeds ? "\n" : "\r\n"));
+  }
+
+  // Every search from now on gets this answer, whatever its query.
+  void Answer(const Block& block) {
+    vtest::FixtureRoute route;
+    route.status = block.info.size() > 1 ? std::stoi(block.info[1]) : 200;
+    route.body = Joined(block.lines, "\n");
+    server_.Serve("/search", route);
   }
 
   // What the run printed, the local server's address written as the service's.
@@ -180,6 +180,7 @@ TEST(ReadmeExamples, EachScriptRunsAndPrintsWhatTheReadmeShows) {
   }
   int scripts = 0;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].info[0] == "vartel-answer") run.Answer(blocks[i]);
     if (blocks[i].info[0] != "vartel-script") continue;
     ++scripts;
     SCOPED_TRACE("README line " + std::to_string(blocks[i].line));
@@ -220,19 +221,35 @@ std::vector<std::string> CodeNumbers(const std::string& cell) {
   return found;
 }
 
-// The table that follows the README's heading on `print scene`.
-Legend ReadLegend() {
+struct TableRow {
+  std::string line;
+  std::vector<std::string> cells;
+};
+
+// The rows of the first table after a heading of the README that have `width` cells; a row of
+// another width fails the test.
+std::vector<TableRow> ReadTable(const std::string& heading, std::size_t width) {
   const std::vector<std::string> lines = vtest::Lines(vtest::ReadFile(kReadme));
-  Legend legend;
+  std::vector<TableRow> rows;
   std::size_t i = 0;
-  while (i < lines.size() && lines[i] != "### What `print scene` shows") ++i;
+  while (i < lines.size() && lines[i] != heading) ++i;
   while (i < lines.size() && lines[i].rfind("| ", 0) != 0) ++i;
   for (i += 2; i < lines.size() && lines[i].rfind("| ", 0) == 0; ++i) {  // past the head and its rule
-    const std::vector<std::string> cells = TableCells(lines[i]);
-    if (cells.size() != 3) {
-      ADD_FAILURE() << "a legend row of three cells: " << lines[i];
+    std::vector<std::string> cells = TableCells(lines[i]);
+    if (cells.size() != width) {
+      ADD_FAILURE() << "a row of " << width << " cells under \"" << heading << "\": " << lines[i];
       continue;
     }
+    rows.push_back({lines[i], std::move(cells)});
+  }
+  return rows;
+}
+
+// The table that follows the README's heading on `print scene`.
+Legend ReadLegend() {
+  Legend legend;
+  for (const TableRow& row : ReadTable("### What `print scene` shows", 3)) {
+    const std::vector<std::string>& cells = row.cells;
     const std::vector<std::string> types = CodeNumbers(cells[0]);
     const std::vector<std::string> params = CodeNumbers(cells[2]);
     for (const std::string& type : types.empty() ? std::vector<std::string>{kEveryObject} : types) {
@@ -305,6 +322,149 @@ TEST(ReadmeLegend, NamesEachTypeAndParameterThatTheModuleShowsAndNoOther) {
           << r.out;
     }
   }
+}
+
+// A gadget of the main dialog as `print dialog` shows it, with the entry IDs of a combo box or
+// radio group.
+struct PrintedGadget {
+  std::string kind;
+  std::set<std::string> entries;
+};
+using PrintedDialog = std::map<std::string, PrintedGadget>;
+
+constexpr char kMainDialog[] = "1037989";
+// Kinds that only lay the dialog out or label it. Every other gadget is one that a script
+// sets, presses or reads, and the README's table gives it.
+const std::set<std::string> kLayoutKinds = {"tab-group", "group", "static"};
+// Left out of the table on purpose, with the reason.
+const std::map<std::string, std::string> kLeftOut = {
+    {"14050", "the Help menu's item: no gadget, and it only shows the help page"},
+};
+// The combo boxes whose entries come from the city list: the table gives their first entries.
+const std::set<std::string> kListEntries = {"11002", "11003", "12002", "12003"};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The gadgets of every printout of the main dialog in a run's output, their entries joined.
+PrintedDialog PrintedGadgets(const std::string& out) {
+  static const std::regex gadget(R"(^ +([a-z-]+) ([0-9]+)(.*)$)");
+  static const std::regex entry(R"((?:^|, )([0-9]+) ")");
+  PrintedDialog printed;
+  bool inMain = false;
+  for (const std::string& line : vtest::Lines(out)) {
+    if (line.rfind(std::string("dialog ") + kMainDialog + " ", 0) == 0) {
+      inMain = true;
+      continue;
+    }
+    if (line.rfind(" ", 0) != 0) inMain = false;
+    std::smatch m;
+    if (!inMain || !std::regex_match(line, m, gadget) || kLayoutKinds.count(m[1])) continue;
+    PrintedGadget& g = printed[m[2]];
+    EXPECT_TRUE(g.kind.empty() || g.kind == m[1]) << "two gadgets " << m[2] << ": " << g.kind << " and " << m[1];
+    g.kind = m[1];
+    const std::string rest = m[3];
+    const std::size_t open = rest.find(" [");
+    if (open == std::string::npos) continue;
+    const std::string list = rest.substr(open + 2, rest.rfind(']') - open - 2);
+    for (std::sregex_iterator it(list.begin(), list.end(), entry), end; it != end; ++it) g.entries.insert((*it)[1]);
+  }
+  return printed;
+}
+
+struct GadgetRow {
+  std::vector<std::string> ids;
+  std::string kind;
+  std::vector<std::string> entries;  // of a combo box or radio group
+  bool press = false;                // acts only when pressed
+  std::string text;
+};
+
+// The table that follows the README's heading on the main dialog's gadgets.
+std::vector<GadgetRow> ReadGadgetTable() {
+  std::vector<GadgetRow> rows;
+  for (const TableRow& t : ReadTable("### The main dialog's gadgets", 5)) {
+    GadgetRow row{CodeNumbers(t.cells[1]), Trimmed(t.cells[2]), CodeNumbers(t.cells[3]),
+                  t.cells[4].find("**press**") != std::string::npos, t.line};
+    EXPECT_FALSE(row.ids.empty()) << "a gadget row without an ID: " << t.line;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The main dialog as it opens and once both sides list a continent's countries and the cities
+// of one with several.
+std::string PrintMainDialog() {
+  ReadmeRun run;
+  const vtest::HostRun r = run.Run({
+      "command 1037989", "print dialog",
+      "set 11001 20004", "press 11001", "set 11002 4015", "press 11002",  // Europe, France
+      "set 12001 20004", "press 12001", "set 12002 4015", "press 12002",
+      "print dialog",
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+TEST(ReadmeGadgets, TheTableGivesEachGadgetOfTheMainDialogWithItsKindAndEntries) {
+  const std::vector<GadgetRow> rows = ReadGadgetTable();
+  ASSERT_FALSE(rows.empty()) << "the README's table of the main dialog's gadgets";
+  const std::string out = PrintMainDialog();
+  const PrintedDialog printed = PrintedGadgets(out);
+  ASSERT_FALSE(printed.empty()) << out;
+  std::set<std::string> given;
+  for (const GadgetRow& row : rows) {
+    SCOPED_TRACE(row.text);
+    const bool choice = row.kind == "combo" || row.kind == "radio";
+    EXPECT_EQ(choice, !row.entries.empty()) << "entry IDs are given for combo boxes and radio groups, and only for them";
+    for (const std::string& id : row.ids) {
+      EXPECT_TRUE(given.insert(id).second) << "gadget " << id << " has two rows";
+      EXPECT_FALSE(kLeftOut.count(id)) << "gadget " << id << " is left out: " << (kLeftOut.count(id) ? kLeftOut.at(id) : "");
+      const auto found = printed.find(id);
+      if (found == printed.end()) {
+        ADD_FAILURE() << "the main dialog has no gadget " << id << "\n" << out;
+        continue;
+      }
+      EXPECT_EQ(found->second.kind, row.kind) << "gadget " << id;
+      const std::set<std::string> cited(row.entries.begin(), row.entries.end());
+      for (const std::string& e : cited) {
+        EXPECT_TRUE(found->second.entries.count(e)) << "gadget " << id << " has no entry " << e << "\n" << out;
+      }
+      if (!kListEntries.count(id)) {
+        for (const std::string& e : found->second.entries) {
+          EXPECT_TRUE(cited.count(e)) << "gadget " << id << " entry " << e << " is not in the table";
+        }
+      }
+    }
+  }
+  for (const auto& [id, gadget] : printed) {
+    EXPECT_TRUE(given.count(id) || kLeftOut.count(id))
+        << "the main dialog's " << gadget.kind << " " << id << " is not in the README's table";
+  }
+}
+
+// A gadget that the table does not mark "press" changes nothing when pressed: its value counts
+// only when an action reads it.
+TEST(ReadmeGadgets, AGadgetNotMarkedPressDoesNothingWhenPressed) {
+  std::vector<std::string> script = {"command 1037989", "print dialog"};
+  for (const GadgetRow& row : ReadGadgetTable()) {
+    if (row.press) continue;
+    for (const std::string& id : row.ids) script.push_back("press " + id);
+  }
+  ASSERT_GT(script.size(), 2u);
+  script.insert(script.end(), {"print dialog", "print scene"});
+  ReadmeRun run;
+  const vtest::HostRun r = run.Run(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dialogStart = std::string("dialog ") + kMainDialog + " ";
+  const std::size_t first = r.out.find(dialogStart);
+  const std::size_t second = r.out.find(dialogStart, first + 1);
+  const std::size_t scene = r.out.find("\nobjects:");
+  ASSERT_TRUE(first != std::string::npos && second != std::string::npos && scene != std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(first, second - first), r.out.substr(second, scene + 1 - second)) << "pressing changed the dialog";
+  EXPECT_NE(r.out.find("\nobjects: none\n"), std::string::npos) << "pressing built something\n" << r.out;
 }
 
 }  // namespace
