@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "vartelv3/cities/text_lines.h"
 #include "vartelv3/geo/degree_text.h"
@@ -164,7 +165,8 @@ TEST_F(CityListTest, AListThatCannotServeIsSaidOnTheConsole) {
   } cases[] = {
       {"missing", nullptr, false, {"Cannot read the city list " + path}},
       {"empty", "", true, {"The city list " + path + " holds no city"}},
-      {"empty first line", "\nEurope,France,Paris,+2:21:8,+48:51:24\n", true, {"The city list " + path + " holds no city"}},
+      {"empty first line", "\nEurope,France,Paris,+2:21:8,+48:51:24\n", true,
+       {"The city list " + path + " ends at its empty line 1: 1 lines after it were not read"}},
       {"cut off", "Europe,France,Paris,+2:21:8,+48:51:24\nEurope,France,Ly", true,
        {"The city list " + path + " is damaged at line 2"}},
       {"three commas", "Europe,France,Paris,+2:21:8\nEurope,France,Paris,+2:21:8\n", true,
@@ -178,6 +180,37 @@ TEST_F(CityListTest, AListThatCannotServeIsSaidOnTheConsole) {
     if (c.bytes) WriteList(c.bytes);
     Main().cities.Flush();
     EXPECT_EQ(Main().LoadCities(), c.opened);
+    EXPECT_EQ(Console(), c.console);
+  }
+}
+
+// An empty line still ends the list, but the lines after it that hold anything are said once,
+// with the line that ended the list; a list that merely ends in empty lines says nothing.
+TEST_F(CityListTest, LinesAfterAnEmptyLineAreSaid) {
+  const std::string path = ModuleFolder() + "/res/VARTEL_cities.txt";
+  const std::string paris = "Europe,France,Paris,+2:21:8,+48:51:24\n";
+  const std::string tokyo = "Asia,Japan,Tokyo,+139:41:30,+35:41:22";
+  const struct {
+    const char* what;
+    std::string bytes;
+    Int64 records;
+    std::vector<std::string> console;
+  } cases[] = {
+      {"one line after", paris + "\n" + tokyo + "\n", 1,
+       {"The city list " + path + " ends at its empty line 2: 1 lines after it were not read"}},
+      {"empty lines, a CR line and a last line without a line feed after", paris + paris + "\n\n" + tokyo + "\r\n\r\n\n" + tokyo, 2,
+       {"The city list " + path + " ends at its empty line 3: 3 lines after it were not read"}},
+      {"after a damaged line", paris + "Europe,France\n\n" + tokyo, 1,
+       {"The city list " + path + " is damaged at line 2",
+        "The city list " + path + " ends at its empty line 3: 1 lines after it were not read"}},
+      {"only empty lines after", paris + "\n\n\n", 1, {}},
+      {"an empty last line", paris + "\n", 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::ClearEvents();
+    ASSERT_TRUE(Load(c.bytes));
+    EXPECT_EQ(Main().cities.Count(), c.records);
     EXPECT_EQ(Console(), c.console);
   }
 }
@@ -242,6 +275,28 @@ TEST(ReadTextLine, ReadsEachByteAsOneCharacter) {
   EXPECT_TRUE(ReadTextLine(file).IsEmpty());
   file->Close();
   host::PlainFile::Free(file);
+  std::filesystem::remove_all(dir);
+}
+
+// The shipped list with an empty line after its third line, in a module of its own: the
+// console says how many cities were left out, once, though the main dialog opens twice.
+TEST(CityListThroughTheHost, AnEmptyLineThatLeavesCitiesOutIsSaidOnce) {
+  const std::string dir = vtest::MakeTempDir();
+  const std::string list = vtest::ReadFile(std::string(VARTEL_SOURCE_DIR) + "/res/VARTEL_cities.txt");
+  std::size_t third = 0;
+  for (int i = 0; i < 3; ++i) third = list.find('\n', third) + 1;
+  const std::string module = vtest::CopyModuleWithCityList(dir, list.substr(0, third) + "\n" + list.substr(third));
+  const long after = std::count(list.begin() + static_cast<long>(third), list.end(), '\n');
+  const vtest::HostRun run = vtest::RunHost(
+      {"--module", module, "--writable", dir, "-e", "command 1037989", "-e", "close", "-e", "command 1037989"}, dir);
+  const std::string path = dir + "/module/res/VARTEL_cities.txt";
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> console;
+  for (const std::string& l : vtest::Lines(run.out)) {
+    if (l.rfind("console: The city list", 0) == 0) console.push_back(l);
+  }
+  EXPECT_EQ(console, std::vector<std::string>{"console: The city list " + path + " ends at its empty line 4: " +
+                                              std::to_string(after) + " lines after it were not read"});
   std::filesystem::remove_all(dir);
 }
 

@@ -801,65 +801,117 @@ const Json* SavedNamed(const std::vector<Json>& objects, const std::string& name
   return nullptr;
 }
 
-// A typed side in whole degrees, negative for south and west.
+// A typed side as degree texts: "+" north or east, "-" south or west.
 struct TypedSide {
-  int latitude, longitude;
+  std::string latitude, longitude;
 };
 
 std::string DegreeText(int degrees) { return (degrees < 0 ? "-" : "+") + std::to_string(std::abs(degrees)) + ":0:0"; }
-std::string MarkerName(const TypedSide& side) {
-  return "Custom  - " + DegreeText(side.latitude) + " - " + DegreeText(side.longitude);
+// A typed side in whole degrees, negative for south and west.
+TypedSide Whole(int latitude, int longitude) { return {DegreeText(latitude), DegreeText(longitude)}; }
+std::string MarkerName(const TypedSide& side) { return "Custom  - " + side.latitude + " - " + side.longitude; }
+
+// Script lines that type all six fields and both hemispheres of a side; `first` is the side's
+// latitude degree field.
+void TypeSide(int first, const TypedSide& side, std::vector<std::string>* args) {
+  int field = first;
+  for (const std::string& text : {side.latitude, side.longitude}) {
+    const DegreeParts parts = SplitDegreeText(text.c_str());
+    for (const String& part : {parts.degrees, parts.minutes, parts.seconds}) {
+      args->insert(args->end(), {"-e", "set " + std::to_string(field++) + " " + part.ToUtf8()});
+    }
+  }
+  const int latHemi = side.latitude[0] == '-' ? IDC_HEMI_S : IDC_HEMI_N;
+  const int lonHemi = side.longitude[0] == '-' ? IDC_HEMI_W : IDC_HEMI_E;
+  args->insert(args->end(), {"-e", "set " + std::to_string(first + 6) + " " + std::to_string(latHemi)});
+  args->insert(args->end(), {"-e", "set " + std::to_string(first + 7) + " " + std::to_string(lonHemi)});
 }
 
-// Script lines that type a side; `first` is the side's latitude degree field.
-void TypeSide(int first, const TypedSide& side, std::vector<std::string>* args) {
-  const int latHemi = side.latitude < 0 ? IDC_HEMI_S : IDC_HEMI_N;
-  const int lonHemi = side.longitude < 0 ? IDC_HEMI_W : IDC_HEMI_E;
-  for (const std::string& line :
-       {"set " + std::to_string(first) + " " + std::to_string(std::abs(side.latitude)),
-        "set " + std::to_string(first + 3) + " " + std::to_string(std::abs(side.longitude)),
-        "set " + std::to_string(first + 6) + " " + std::to_string(latHemi),
-        "set " + std::to_string(first + 7) + " " + std::to_string(lonHemi)}) {
-    args->insert(args->end(), {"-e", line});
+using Connections = std::vector<std::pair<TypedSide, TypedSide>>;
+
+// Types and draws each connection in one run of vartel-host, after the setting lines, and
+// saves the document into dir: its objects.
+std::vector<Json> DrawTyped(const Connections& connections, const std::vector<std::string>& settings,
+                            const std::string& dir) {
+  const std::string saved = dir + "/arcs.json";
+  std::vector<std::string> args = {"--writable", dir, "--document", saved, "-e", "command 1037989"};
+  for (const std::string& line : settings) args.insert(args.end(), {"-e", line});
+  for (const auto& [from, to] : connections) {
+    TypeSide(IDC_FROM_LAT_DEG, from, &args);
+    TypeSide(IDC_TO_LAT_DEG, to, &args);
+    args.insert(args.end(), {"-e", "press 100014"});
   }
+  args.insert(args.end(), {"-e", "save"});
+  const vtest::HostRun run = vtest::RunHost(args, dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.status == 0 ? SavedObjects(saved) : std::vector<Json>{};
+}
+
+// A connection's saved markers and arc; null where missing.
+struct SavedConnection {
+  const Json *start, *end, *arc;
+};
+SavedConnection FindSaved(const std::vector<Json>& objects, const TypedSide& from, const TypedSide& to) {
+  return {SavedNamed(objects, MarkerName(from)), SavedNamed(objects, MarkerName(to)),
+          SavedNamed(objects, MarkerName(from) + " - " + MarkerName(to) + " - ", true)};
 }
 
 TEST(ArcsThroughTheHost, TypedSidesLieOnTheirArcsCircle) {
-  const std::pair<TypedSide, TypedSide> connections[] = {
-      {{0, 0}, {60, 100}}, {{0, 0}, {10, 20}}, {{0, 180}, {-40, -60}}, {{30, 0}, {-30, 0}}};
+  const Connections connections = {{Whole(0, 0), Whole(60, 100)},
+                                   {Whole(0, 0), Whole(10, 20)},
+                                   {Whole(0, 180), Whole(-40, -60)},
+                                   {Whole(30, 0), Whole(-30, 0)}};
   for (const bool globe : {true, false}) {
     SCOPED_TRACE(globe ? "globe" : "flat map 1000 x 500");
     const std::string dir = vtest::MakeTempDir();
-    const std::string saved = dir + "/arcs.json";
-    std::vector<std::string> args = {"--writable", dir, "--document", saved, "-e", "command 1037989"};
-    if (!globe) {
-      args.insert(args.end(), {"-e", "set 14017 1", "-e", "set 14018 1000", "-e", "set 14019 500"});
-    }
-    for (const auto& [from, to] : connections) {
-      TypeSide(IDC_FROM_LAT_DEG, from, &args);
-      TypeSide(IDC_TO_LAT_DEG, to, &args);
-      args.insert(args.end(), {"-e", "press 100014"});
-    }
-    args.insert(args.end(), {"-e", "save"});
-    const vtest::HostRun run = vtest::RunHost(args, dir);
-    ASSERT_EQ(run.status, 0) << run.err;
-
-    const std::vector<Json> objects = SavedObjects(saved);
+    const std::vector<std::string> settings =
+        globe ? std::vector<std::string>{} : std::vector<std::string>{"set 14017 1", "set 14018 1000", "set 14019 500"};
+    const std::vector<Json> objects = DrawTyped(connections, settings, dir);
     for (const auto& [from, to] : connections) {
       SCOPED_TRACE(MarkerName(from) + " to " + MarkerName(to));
-      const Json* start = SavedNamed(objects, MarkerName(from));
-      const Json* end = SavedNamed(objects, MarkerName(to));
-      const Json* arc = SavedNamed(objects, MarkerName(from) + " - " + MarkerName(to) + " - ", true);
-      ASSERT_TRUE(start && end && arc);
-      const Vector centre = VectorOf(arc->at("matrix").at(0));
-      const Float radius = arc->at("params").at("2001").at("float").get<Float>();
-      for (const Json* marker : {start, end}) {
+      const SavedConnection saved = FindSaved(objects, from, to);
+      ASSERT_TRUE(saved.start && saved.end && saved.arc);
+      const Vector centre = VectorOf(saved.arc->at("matrix").at(0));
+      const Float radius = saved.arc->at("params").at("2001").at("float").get<Float>();
+      for (const Json* marker : {saved.start, saved.end}) {
         EXPECT_LT(std::fabs((VectorOf(marker->at("matrix").at(0)) - centre).Length() - radius), 1e-6 * radius)
             << marker->at("name");
       }
     }
     std::filesystem::remove_all(dir);
   }
+}
+
+// Every pair of antipodes takes the same arc on the globe of radius 100 with the user's height
+// 10: longer than a half circle, through both markers and the raised point a quarter turn from
+// both, however rounding leaves the two places' directions.
+TEST(ArcsThroughTheHost, AntipodesAllGetTheSameArcThroughBothMarkers) {
+  const Connections antipodes = {
+      {{"-3:0:0", "-12:0:0"}, {"+3:0:0", "+168:0:0"}},
+      {{"+33:0:0", "+44:0:0"}, {"-33:0:0", "-136:0:0"}},
+      {{"+90:0:0", "+25:0:0"}, {"-90:0:0", "-140:0:0"}},        // the poles
+      {{"-45:0:0", "-180:0:0"}, {"+45:0:0", "+0:0:0"}},         // the date line
+      {{"+0:0:0", "+180:0:0"}, {"+0:0:0", "+0:0:0"}},
+      {{"+0:0:0", "-90:0:0"}, {"+0:0:0", "+90:0:0"}},           // the equator
+      {{"+12:34:56", "-56:7:8"}, {"-12:34:56", "+123:52:52"}},  // minutes and seconds
+      {{"-0:0:1", "+179:59:59"}, {"+0:0:1", "-0:0:1"}},
+  };
+  const std::string dir = vtest::MakeTempDir();
+  const std::vector<Json> objects = DrawTyped(antipodes, {}, dir);
+  for (const auto& [from, to] : antipodes) {
+    SCOPED_TRACE(MarkerName(from) + " to " + MarkerName(to));
+    const SavedConnection saved = FindSaved(objects, from, to);
+    ASSERT_TRUE(saved.start && saved.end && saved.arc);
+    const Json& matrix = saved.arc->at("matrix");
+    const Float radius = saved.arc->at("params").at("2001").at("float").get<Float>();
+    const Float endAngle = saved.arc->at("params").at("2006").at("float").get<Float>();
+    EXPECT_NEAR(radius, 100.4545, 5e-5);
+    EXPECT_NEAR(endAngle, 3.331925, 5e-7);
+    const Matrix frame{VectorOf(matrix.at(0)), VectorOf(matrix.at(1)), VectorOf(matrix.at(2)), VectorOf(matrix.at(3))};
+    ExpectNear(ArcPoint(frame, radius, 0.0), VectorOf(saved.start->at("matrix").at(0)), 1e-9, "start marker");
+    ExpectNear(ArcPoint(frame, radius, endAngle), VectorOf(saved.end->at("matrix").at(0)), 1e-9, "end marker");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // Its circle through the markers and the raised midpoint, worked with exact arithmetic.

@@ -1,6 +1,7 @@
 // Degree texts, great-circle distance and midpoint, arc heights and globe positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -221,6 +222,60 @@ TEST(DistanceAndMidpoint, AntipodalPlacesGetAFiniteMidpointAQuarterTurnFromBoth)
                 1e-3);
     EXPECT_NEAR(DistanceAndMidpoint(midLongitude, midLatitude, p[2], p[3], scratchLat, scratchLon), kQuarterTurnKm,
                 1e-3);
+  }
+}
+
+// Every pair of antipodes in whole degrees, poles and the date line included, each way round:
+// the midpoint is a quarter turn from both places. Rounding leaves the central angle's sine
+// near 1e-8 for most of them, where the sum of the two places' directions is mere noise.
+TEST(DistanceAndMidpoint, EveryWholeDegreeAntipodalPairHasItsMidpointAQuarterTurnFromBoth) {
+  int checked = 0, failed = 0;
+  for (int latitude = -90; latitude <= 90; ++latitude) {
+    for (int longitude = -180; longitude <= 180; ++longitude) {
+      for (const int antipodeLongitude : {longitude - 180, longitude + 180}) {
+        if (antipodeLongitude < -180 || antipodeLongitude > 180) continue;
+        ++checked;
+        FloatArray latitudes, longitudes;
+        DistanceAndMidpoint(longitude, latitude, antipodeLongitude, -latitude, latitudes, longitudes);
+        const host::Vector mid = LatLonToPoint(latitudes[1], longitudes[1], 1.0);
+        // The cosine of the angle to each place: 0 for a quarter turn.
+        const Float off = std::max(std::fabs(host::Dot(mid, LatLonToPoint(latitude, longitude, 1.0))),
+                                   std::fabs(host::Dot(mid, LatLonToPoint(-latitude, antipodeLongitude, 1.0))));
+        if (!(off < 1e-12) && ++failed <= 5) {
+          ADD_FAILURE() << latitude << "," << longitude << " to " << -latitude << "," << antipodeLongitude
+                        << ": midpoint " << latitudes[1] << "," << longitudes[1];
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failed, 0) << "of " << checked;
+  EXPECT_EQ(checked, 181 * 362);
+}
+
+// Places a second of arc from antipodal are no antipodes: their midpoint halves their own
+// great circle, which the antipode rule (a quarter turn north of place 1) would not. So do
+// places a millionth of a degree from antipodal, whose central angle rounds to a half turn.
+TEST(DistanceAndMidpoint, NearAntipodesKeepTheirOwnMidpoint) {
+  const char* const pairs[][4] = {
+      {"+0:0:0", "+0:0:0", "+0:0:0", "+179:59:59"},
+      {"+0:0:0", "+0:0:0", "+0:0:0", "+179:59:59.9964"},
+      {"-3:0:0", "-12:0:0", "+3:0:1", "+168:0:0"},
+      {"+33:0:0", "+44:0:0", "-33:0:0", "-135:59:59"},
+      {"+90:0:0", "+0:0:0", "-89:59:59", "+0:0:0"},
+  };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(::testing::Message() << p[0] << " " << p[1] << " to " << p[2] << " " << p[3]);
+    const Float lat1 = DmsToDecimal(p[0]), lon1 = DmsToDecimal(p[1]);
+    const Float lat2 = DmsToDecimal(p[2]), lon2 = DmsToDecimal(p[3]);
+    FloatArray latitudes, longitudes;
+    const Float distance = DistanceAndMidpoint(lon1, lat1, lon2, lat2, latitudes, longitudes);
+    FloatArray scratchLat, scratchLon;
+    const Float toMid = DistanceAndMidpoint(lon1, lat1, longitudes[1], latitudes[1], scratchLat, scratchLon);
+    const Float fromMid = DistanceAndMidpoint(longitudes[1], latitudes[1], lon2, lat2, scratchLat, scratchLon);
+    // A second of arc is some 31 m; the halves agree to a few centimetres.
+    ASSERT_GT(distance, 2.0 * kQuarterTurnKm - 0.035);
+    EXPECT_NEAR(toMid, distance / 2.0, 1e-4);
+    EXPECT_NEAR(fromMid, distance / 2.0, 1e-4);
   }
 }
 

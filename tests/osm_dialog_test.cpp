@@ -2,7 +2,9 @@
 // dialog's "OSM Search" continent entry that opens it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 #include "host/dialog.h"
 #include "host/feedback.h"
 #include "support/fixture_http_server.h"
+#include "support/host_process.h"
 #include "support/layout_text.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
@@ -241,13 +244,15 @@ TEST_F(OsmDialogTest, OkWithoutAChosenPlaceStoresAndAcceptsNothing) {
   SearchAndAccept("France", "Paris", IDC_OSM_RESULT_FIRST + 2);
   ExpectStored(1, "Paris", "France", "-47.6", "-21.4");
 
-  // A new opening shows only the empty entry, which names no result of the last search.
+  // A new opening lists nothing: its empty entry, even chosen, names no place of the last
+  // opening's search.
   RunSearchDialog([&](host::GeDialog& d) {
     Type(d, "Italia", "Roma");
+    ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST));
     EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
   });
   ExpectStored(0, "Paris", "France", "-47.6", "-21.4");
-  EXPECT_EQ(Osm().results.Count(), 3);
+  EXPECT_EQ(Osm().results.Count(), 0);
 }
 
 TEST_F(OsmDialogTest, CancelEmptiesEverything) {
@@ -262,17 +267,28 @@ TEST_F(OsmDialogTest, CancelEmptiesEverything) {
   EXPECT_EQ(Osm().results.Count(), 0);
 }
 
-TEST_F(OsmDialogTest, CloseBoxChangesNothing) {
+// The close box accepts nothing, also after an earlier opening's OK and after a search that
+// listed places.
+TEST_F(OsmDialogTest, CloseBoxAcceptsNothing) {
   RunSearchDialog([&](host::GeDialog& d) { Type(d, "France", "Paris"); });
   ExpectStored(0, "", "", "", "");
 
-  SearchAndAccept("France", "Paris", IDC_OSM_RESULT_FIRST + 1);
-  RunSearchDialog([&](host::GeDialog& d) {
-    Type(d, "Italia", "Roma");
-    EXPECT_TRUE(d.UserClose());
-  });
-  ExpectStored(1, "Paris", "France", "-95.555513", "33.6617962");
-  EXPECT_EQ(Osm().results.Count(), 3);
+  const std::function<void(host::GeDialog&)> closings[] = {
+      [](host::GeDialog& d) { Type(d, "Italia", "Roma"); },
+      [](host::GeDialog& d) {
+        Type(d, "France", "Paris");
+        d.UserPress(IDC_OSM_SEARCH);
+        ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST + 2));
+      },
+  };
+  for (const auto& beforeClosing : closings) {
+    SearchAndAccept("France", "Paris", IDC_OSM_RESULT_FIRST + 1);
+    RunSearchDialog([&](host::GeDialog& d) {
+      beforeClosing(d);
+      EXPECT_TRUE(d.UserClose());
+    });
+    ExpectStored(0, "Paris", "France", "-95.555513", "33.6617962");
+  }
 }
 
 // ---- Searches that fail ----
@@ -434,16 +450,20 @@ TEST_F(SearchPickTest, CancelledSearchBlanksBothPickers) {
   EXPECT_EQ(EnabledStates(main), enabled);
 }
 
-TEST_F(SearchPickTest, ClosedSearchRepeatsTheLastOutcome) {
+// A search dialog closed by its close box leaves the side as after Cancel, whatever an
+// earlier opening accepted.
+TEST_F(SearchPickTest, ClosedSearchLeavesTheSideNotSpecified) {
   MainDialog& main = OpenMain();
-  PickSearch(main, kToGadgets, [](host::GeDialog&) {});  // first use: as after Cancel
+  PickSearch(main, kToGadgets, [](host::GeDialog&) {});
   ExpectBlank(main, kToGadgets);
 
   PickSearch(main, kFromGadgets, SearchParisAndAccept);
-  PickSearch(main, kToGadgets, [](host::GeDialog& d) { d.UserClose(); });  // after OK: that place again
-  ExpectParis(main, kToGadgets);
-  EXPECT_EQ(main.toCountry.ToLatin1(), "France");
-  EXPECT_EQ(main.toEntry.name.ToLatin1(), "Paris");
+  PickSearch(main, kToGadgets, [](host::GeDialog& d) { d.UserClose(); });
+  ExpectBlank(main, kToGadgets);
+  host::ClearEvents();
+  EXPECT_TRUE(main.UserPress(IDC_DRAW_LINE));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"TO not specified!"});
+  EXPECT_TRUE(Doc().Objects().empty());
 }
 
 TEST_F(SearchPickTest, OkWithNoPlaceFoundLeavesTheSideNotSpecified) {
@@ -469,6 +489,53 @@ TEST_F(SearchPickTest, OkWithNoPlaceFoundLeavesTheSideNotSpecified) {
     EXPECT_TRUE(Doc().Objects().empty());
     main.Close();
   }
+}
+
+// ---- Through vartel-host ----
+
+// From takes Paris in one opening; To opens the dialog again. Only a place that the second
+// opening listed and OK accepted becomes the To side's place.
+TEST(SearchThroughTheHost, OnlyAPlaceListedInThisOpeningIsStored) {
+  vtest::FixtureHttpServer server;
+  server.Serve("/search?format=xml&city=Paris&country=France",
+               {200, vtest::SearchAnswer({{"48.8566", "2.3522", "Paris, France"}}), {}, false});
+  server.Serve("/search?format=xml&city=Rome&country=Italy",
+               {200, vtest::SearchAnswer({{"41.8933", "12.4829", "Roma, Lazio, Italia"}}), {}, false});
+  const struct {
+    const char* what;
+    std::vector<std::string> secondOpening;  // after Italy and Rome are typed
+    std::string said;                          // a message, or the start of the drawn arc's line
+  } cases[] = {
+      {"OK on the list's only entry, not searched", {"set 212004 212005", "press 211005"}, "message: TO not specified!"},
+      {"searched, then shut by the close box", {"press 211004"}, "message: TO not specified!"},
+      {"searched, then OK", {"press 211004", "press 211005"}, "  \"France - Paris - Italy - Rome - "},
+  };
+  vtest::UseLocalSearch(server.BaseUrl());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = vtest::MakeTempDir();
+    std::vector<std::string> args = {"--writable", dir, "-e", "command 1037989"};
+    for (const char* line : {"modal 103457989", "set 211003 \"France\"", "set 211001 \"Paris\"",
+                                    "press 211004", "press 211005", "end", "set 11001 20009", "press 11001",
+                                    "modal 103457989", "set 211003 \"Italy\"", "set 211001 \"Rome\""}) {
+      args.insert(args.end(), {"-e", line});
+    }
+    for (const std::string& line : c.secondOpening) args.insert(args.end(), {"-e", line});
+    for (const char* line : {"end", "set 12001 20009", "press 12001", "press 100014", "print scene"}) {
+      args.insert(args.end(), {"-e", line});
+    }
+    const vtest::HostRun run = vtest::RunHost(args, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = vtest::Lines(run.out);
+    const auto starts = [&lines](const std::string& text) {
+      return std::count_if(lines.begin(), lines.end(), [&text](const std::string& l) { return l.rfind(text, 0) == 0; });
+    };
+    EXPECT_EQ(starts(c.said), 1) << run.out;
+    EXPECT_EQ(starts("message: "), c.said.rfind("message: ", 0) == 0 ? 1 : 0) << run.out;
+    EXPECT_EQ(starts("  \"France - Paris - "), c.said.rfind("message: ", 0) == 0 ? 0 : 1) << run.out;
+    std::filesystem::remove_all(dir);
+  }
+  vtest::ForgetSearchSettings();
 }
 
 }  // namespace

@@ -165,16 +165,38 @@ TEST_F(PickersTest, ShowingAPlaceSetsTheHemispheresFromTheSign) {
   }
 }
 
-TEST_F(PickersTest, DrawLineWithAnEmptyContinentKeepsTheSidesEarlierPlace) {
-  Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE);
-  Choose(IDC_TO_CONTINENT, IDC_CONTINENT_SOUTH_AMERICA);
-  Main().UserPress(IDC_DRAW_LINE);
-  ASSERT_EQ(Main().toEntry.name, String("Lima"));
-  Choose(IDC_TO_CONTINENT, IDC_CONTINENT_OCEANIA);
-  Main().UserPress(IDC_DRAW_LINE);
-  EXPECT_EQ(Main().toCountry, String("Peru"));
-  EXPECT_EQ(Main().toEntry.name, String("Lima"));
-  EXPECT_EQ(ArcCount(), 2);
+// A continent side whose boxes choose nothing of its lists (a continent that no record
+// carries, or a value set outside them) is not specified: the side's earlier place is not
+// drawn again.
+TEST_F(PickersTest, DrawLineWithAChoiceOutsideTheListsSaysTheSideIsNotSpecified) {
+  const struct {
+    const char* what;
+    std::function<void()> choose;
+    const char* message;
+  } cases[] = {
+      {"From continent without records", [this] { Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_OCEANIA); },
+       "FROM not specified!"},
+      {"To continent without records", [this] { Choose(IDC_TO_CONTINENT, IDC_CONTINENT_OCEANIA); },
+       "TO not specified!"},
+      {"From country outside the list", [this] { Main().SetInt32(IDC_FROM_COUNTRY, 4005); }, "FROM not specified!"},
+      {"To city outside the list", [this] { Main().SetInt32(IDC_TO_CITY, 5001); }, "TO not specified!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::ResetActiveDocument();
+    Choose(IDC_FROM_CONTINENT, IDC_CONTINENT_EUROPE);
+    Choose(IDC_TO_CONTINENT, IDC_CONTINENT_SOUTH_AMERICA);
+    Main().UserPress(IDC_DRAW_LINE);
+    ASSERT_EQ(Main().toEntry.name, String("Lima"));
+    ASSERT_EQ(ArcCount(), 1);
+    c.choose();
+    host::ClearEvents();
+    Main().UserPress(IDC_DRAW_LINE);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(ArcCount(), 1);
+    EXPECT_EQ(Main().fromEntry.name, String("Paris"));
+    EXPECT_EQ(Main().toEntry.name, String("Lima"));
+  }
 }
 
 TEST_F(PickersTest, ValuesOutsideTheListsAreIgnored) {
@@ -449,13 +471,10 @@ TEST(PickersThroughTheHost, DrawLineBetweenTwoPickedCitiesAndLogIt) {
 // Europe offers Paris and Lyon only; Paris, and a typed place past the pole, build nothing.
 TEST(PickersThroughTheHost, PlacesThatAreNoPlaceAreSaidAndNotBuilt) {
   const std::string dir = vtest::MakeTempDir();
-  std::filesystem::create_directory(dir + "/module");
-  std::filesystem::copy_file(std::string(VARTEL_BUILD_DIR) + "/vartel.so", dir + "/module/vartel.so");
-  vtest::CopyResources(dir + "/module");
-  vtest::WriteFile(dir + "/module/res/VARTEL_cities.txt",
-                   "Europe,France,Paris,abc,def\nEurope,France,Nice,+7:16:0\nEurope,France,Lyon,+4:50:0,+45:45:0\n");
+  const std::string module = vtest::CopyModuleWithCityList(
+      dir, "Europe,France,Paris,abc,def\nEurope,France,Nice,+7:16:0\nEurope,France,Lyon,+4:50:0,+45:45:0\n");
   const vtest::HostRun run = vtest::RunHost(
-      {"--module", dir + "/module/vartel.so", "--writable", dir, "-e", "command 1037989", "-e", "set 11001 20004",
+      {"--module", module, "--writable", dir, "-e", "command 1037989", "-e", "set 11001 20004",
        "-e", "press 11001", "-e", "print dialog", "-e", "press 100014", "-e", "set 11003 5001", "-e", "press 11003",
        "-e", "set 12004 90", "-e", "set 12005 59", "-e", "set 12006 59", "-e", "press 100014", "-e",
        "set 12004 0", "-e", "press 100014", "-e", "print scene"},
@@ -479,6 +498,34 @@ TEST(PickersThroughTheHost, PlacesThatAreNoPlaceAreSaidAndNotBuilt) {
   EXPECT_TRUE(has("Custom  - +0:59:59 - +0:0:0")) << run.out;
   EXPECT_FALSE(has("France - Paris\"")) << run.out;
   EXPECT_FALSE(has("Custom  - +0:0:0 - +0:0:0")) << run.out;
+  std::filesystem::remove_all(dir);
+}
+
+// A list of French and German cities only: Africa chooses nothing, so a side on it is not
+// specified, and the side's earlier place is not drawn again.
+TEST(PickersThroughTheHost, AContinentWithoutCitiesLeavesItsSideNotSpecified) {
+  const std::string dir = vtest::MakeTempDir();
+  const std::string module = vtest::CopyModuleWithCityList(
+      dir, "Europe,France,Paris,+2:21:8,+48:51:24\nEurope,Germany,Berlin,+13:24:18,+52:31:12\n");
+  std::vector<std::string> args = {"--module", module, "--writable", dir};
+  for (const char* line : {"command 1037989", "set 11001 20004", "press 11001", "set 12001 20004", "press 12001",
+                           "set 12002 4001", "press 12002", "press 100014",
+                           "set 11001 20001", "press 11001", "press 100014",
+                           "set 11001 20004", "press 11001", "set 12001 20001", "press 12001", "press 100014",
+                           "print scene"}) {
+    args.insert(args.end(), {"-e", line});
+  }
+  const vtest::HostRun run = vtest::RunHost(args, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> messages;
+  int arcs = 0;
+  for (const std::string& l : vtest::Lines(run.out)) {
+    if (l.rfind("message: ", 0) == 0) messages.push_back(l);
+    if (l.rfind("  \"France - Paris - Germany - Berlin - ", 0) == 0) ++arcs;
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"message: FROM not specified!", "message: TO not specified!"}))
+      << run.out;
+  EXPECT_EQ(arcs, 1) << run.out;
   std::filesystem::remove_all(dir);
 }
 

@@ -44,6 +44,15 @@ void CopyResources(const std::string& dir) {
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+std::string CopyModuleWithCityList(const std::string& dir, const std::string& cityList) {
+  const fs::path folder = fs::path(dir) / "module";
+  fs::create_directory(folder);
+  fs::copy_file(fs::path(VARTEL_BUILD_DIR) / "vartel.so", folder / "vartel.so");
+  CopyResources(folder.string());
+  WriteFile((folder / "res" / "VARTEL_cities.txt").string(), cityList);
+  return (folder / "vartel.so").string();
+}
+
 bool StartModule(const std::string& folder) {
   const host::Int32 version = host::kKitApiVersion;
   const std::string path = folder + "/vartel.so";

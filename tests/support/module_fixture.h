@@ -20,6 +20,9 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 // Copies the module's real resource folder into dir/res.
 void CopyResources(const std::string& dir);
+// Copies the built module and its resource folder into dir/module, with cityList as its city
+// list; answers the module file, for vartel-host's --module.
+std::string CopyModuleWithCityList(const std::string& dir, const std::string& cityList);
 
 // Loads folder/vartel.so, sends messages 0 and 1 and starts it, as the host program does;
 // false when the load is refused.

@@ -9,7 +9,8 @@ namespace vartel {
 
 // Each loading that finds the file missing, empty or damaged says so once on the console;
 // without the list the pickers stay empty and every File Input city goes to the search. A
-// line of fewer than five fields is damaged and left out of the list.
+// line of fewer than five fields is damaged and left out of the list. An empty line ends the
+// list; the lines after it that hold anything are said, or they would be lost unseen.
 bool MainDialog::LoadCities() {
   PlainFileHolder holder;
   host::PlainFile* file = holder.get();
@@ -21,7 +22,15 @@ bool MainDialog::LoadCities() {
   }
   Int64 lineNumber = 0;
   Int64 firstDamagedLine = 0;
-  for (String line = ReadTextLine(file); !line.IsEmpty(); line = ReadTextLine(file)) {
+  bool endedByEmptyLine = false;
+  for (;;) {
+    const Int64 lineStart = file->Position();
+    const String line = ReadTextLine(file);
+    if (line.IsEmpty()) {
+      // A line feed read makes an empty line; the end of the file reads none.
+      endedByEmptyLine = file->Position() > lineStart;
+      break;
+    }
     ++lineNumber;
     Int32 p1 = -1, p2 = -1, p3 = -1, p4 = -1;
     const bool hasFiveFields = line.Find(",", &p1, 0) && line.Find(",", &p2, p1 + 1) &&
@@ -39,10 +48,16 @@ bool MainDialog::LoadCities() {
     record.latitude = line.From(p4 + 1);
     AppendCityRecord(cities, record);
   }
-  if (lineNumber == 0) {
-    host::ConsoleLine("The city list " + path.ToString() + " holds no city");
-  } else if (firstDamagedLine > 0) {
+  if (firstDamagedLine > 0) {
     host::ConsoleLine("The city list " + path.ToString() + " is damaged at line " + String::FromInt(firstDamagedLine));
+  }
+  const Int64 unread = endedByEmptyLine ? CountFilledLines(file) : 0;
+  if (unread > 0) {
+    host::ConsoleLine("The city list " + path.ToString() + " ends at its empty line " +
+                      String::FromInt(lineNumber + 1) + ": " + String::FromInt(unread) +
+                      " lines after it were not read");
+  } else if (lineNumber == 0) {
+    host::ConsoleLine("The city list " + path.ToString() + " holds no city");
   }
   cityNameIndex.Build(cities);
   return true;

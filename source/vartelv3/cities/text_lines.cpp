@@ -6,6 +6,7 @@ namespace vartel {
 
 using host::FourCC;
 using host::Int32;
+using host::Int64;
 
 bool OpenTextFile(host::PlainFile* file, const host::Filename& name, Int32 mode, Int32 errorFlags) {
   return file->Open(name, mode, errorFlags, 1, FourCC("C4DC"), FourCC("C4D1"));
@@ -21,6 +22,17 @@ String ReadTextLine(host::PlainFile* file) {
     if (file->Position() >= file->Length()) break;
   }
   return line;
+}
+
+Int64 CountFilledLines(host::PlainFile* file) {
+  Int64 filled = 0;
+  for (;;) {
+    const Int64 start = file->Position();
+    const bool filledLine = !ReadTextLine(file).IsEmpty();
+    // The end of the file, or a read error, moves on no byte.
+    if (file->Position() == start) return filled;
+    if (filledLine) ++filled;
+  }
 }
 
 String TrimBlanks(const String& text) {

@@ -75,6 +75,7 @@ class MainDialog : public host::GeDialog {
   void FillCities(Side& side, const String& country);
   void BlankPickers(Side& side);
   void ShowCoordinates(Side& side, const CityEntry& entry);
+  bool IsSpecified(Side& side);
   bool SettleSide(Side& side);
   void SettleTypedPlace(Side& side);
   void OnDrawLine();

@@ -17,10 +17,7 @@ void MainDialog::OnDrawLine() {
   Side from = FromSide();
   Side to = ToSide();
   for (Side* side : {&from, &to}) {
-    Int32 continent = 0, country = 0;
-    GetInt32(side->continentGadget, &continent);
-    GetInt32(side->countryGadget, &country);
-    if (continent == IDC_CONTINENT_OSM_SEARCH && country == IDC_BLANK_ENTRY) {
+    if (!IsSpecified(*side)) {
       host::MessageBox(side->notSpecified);
       return;
     }

@@ -140,6 +140,20 @@ void MainDialog::SettleTypedPlace(Side& side) {
   side.entry = CityEntry(side.customName, longitude, latitude);
 }
 
+// A search side names no place while its search found none; a continent side names none
+// while its boxes choose outside its lists, as after a continent that no city record
+// carries. Drawing such a side would take whatever place it held before.
+bool MainDialog::IsSpecified(Side& side) {
+  Int32 continent = 0, country = 0, city = 0;
+  GetInt32(side.continentGadget, &continent);
+  GetInt32(side.countryGadget, &country);
+  GetInt32(side.cityGadget, &city);
+  if (continent == IDC_CONTINENT_OSM_SEARCH) return country != IDC_BLANK_ENTRY;
+  if (!IsContinent(continent)) return true;
+  return side.countries.Contains(static_cast<Int64>(country) - IDC_COUNTRY_FIRST) &&
+         side.cityList.Contains(static_cast<Int64>(city) - IDC_CITY_FIRST);
+}
+
 bool MainDialog::SettleSide(Side& side) {
   Int32 continent = 0;
   GetInt32(side.continentGadget, &continent);

@@ -72,7 +72,15 @@ bool MyDialogOSM::BuildLayout() {
   return true;
 }
 
-bool MyDialogOSM::SetInitialValues() { return true; }
+// Each opening starts with nothing listed and nothing accepted: OK stores only a place that
+// this opening listed, and a close by the close box stores none.
+bool MyDialogOSM::SetInitialValues() {
+  FlushCityEntries(results);
+  searchedCity = String();
+  searchedCountry = String();
+  accepted = 0;
+  return true;
+}
 
 bool MyDialogOSM::HandleCommand(Int32 id, const host::Container& message) {
   const bool verbose = message.GetInt32(host::kQualifierKey) == VERBOSE_QUALIFIER;

@@ -19,7 +19,7 @@ class MyDialogOSM : public host::GeDialog {
   String longitude;
   String latitude;
   String country;
-  Int32 accepted = 0;  // 1 after OK on a listed place; 0 after Cancel or OK on none
+  Int32 accepted = 0;  // 1 after OK on a place this opening listed; 0 after any other close
 
  private:
   // The texts that the search whose places `results` holds was sent with. OK stores these, not

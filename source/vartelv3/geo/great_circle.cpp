@@ -7,6 +7,25 @@
 namespace vartel {
 
 using host::Float;
+using host::Vector;
+
+namespace {
+
+// A place's unit vector from the earth's centre times weight, with z towards the north pole
+// and x towards latitude 0, longitude 0; latitude phi and longitude lambda in radians.
+Vector WeightedDirection(Float weight, Float phi, Float lambda) {
+  return {weight * std::cos(phi) * std::cos(lambda), weight * std::cos(phi) * std::sin(lambda),
+          weight * std::sin(phi)};
+}
+
+// Antipodes by their unit vectors, which cancel: the central angle's sine near pi is left
+// with rounding noise of about 1e-8, far too coarse to tell antipodes by.
+bool AreAntipodes(Float phi1, Float lambda1, Float phi2, Float lambda2) {
+  return (WeightedDirection(1.0, phi1, lambda1) + WeightedDirection(1.0, phi2, lambda2)).Length() <
+         kAntipodeTolerance;
+}
+
+}  // namespace
 
 Float DistanceAndMidpoint(Float longitude1, Float latitude1, Float longitude2, Float latitude2,
                           FloatArray& latitudes, FloatArray& longitudes) {
@@ -30,15 +49,7 @@ Float DistanceAndMidpoint(Float longitude1, Float latitude1, Float longitude2, F
   Float midLatitude = latitude1;
   Float midLongitude = longitude1;
   const Float sinDelta = std::sin(delta);
-  if (std::fabs(sinDelta) > 1e-12) {
-    // Halfway, both places weigh the same: sin(delta / 2) / sin(delta).
-    const Float w = std::sin(0.5 * delta) / sinDelta;
-    const Float x = w * std::cos(phi1) * std::cos(lambda1) + w * std::cos(phi2) * std::cos(lambda2);
-    const Float y = w * std::cos(phi1) * std::sin(lambda1) + w * std::cos(phi2) * std::sin(lambda2);
-    const Float z = w * std::sin(phi1) + w * std::sin(phi2);
-    midLatitude = ToDegrees(std::atan2(z, std::sqrt(x * x + y * y)));
-    midLongitude = ToDegrees(std::atan2(y, x));
-  } else if (delta > 1.0) {
+  if (AreAntipodes(phi1, lambda1, phi2, lambda2)) {
     // Antipodes lie on many great circles: take the one along place 1's meridian and go a
     // quarter turn north from place 1, over the pole when needed.
     if (latitude1 <= 0.0) {
@@ -47,6 +58,14 @@ Float DistanceAndMidpoint(Float longitude1, Float latitude1, Float longitude2, F
       midLatitude = 90.0 - latitude1;
       midLongitude = longitude1 > 0.0 ? longitude1 - 180.0 : longitude1 + 180.0;
     }
+  } else if (std::fabs(sinDelta) > 1e-12 || delta > 1.0) {
+    // Halfway, both places weigh the same: sin(delta / 2) / sin(delta). Near antipodes delta
+    // may round to pi and the weight grow huge, but it only scales the sum, whose direction is
+    // the midpoint.
+    const Float w = std::sin(0.5 * delta) / sinDelta;
+    const Vector sum = WeightedDirection(w, phi1, lambda1) + WeightedDirection(w, phi2, lambda2);
+    midLatitude = ToDegrees(std::atan2(sum.z, std::sqrt(sum.x * sum.x + sum.y * sum.y)));
+    midLongitude = ToDegrees(std::atan2(sum.y, sum.x));
   }
   // Otherwise the places coincide and so does the midpoint.
   latitudes.Append(midLatitude);
