@@ -83,6 +83,7 @@ class ConcurrentSearchTest : public vtest::TempFolderTest {
   std::vector<Json> RunAtOnce(const std::vector<std::vector<std::string>>& scripts) {
     std::vector<std::unique_ptr<vtest::HostProcess>> running;
     for (std::size_t p = 0; p < scripts.size(); ++p) {
+      fs::remove(Document(p));  // each run starts from an empty scene
       std::vector<std::string> args = {"--writable", Path("writable"), "--document", Document(p)};
       for (const std::string& line : scripts[p]) args.insert(args.end(), {"-e", line});
       args.insert(args.end(), {"-e", "save"});
