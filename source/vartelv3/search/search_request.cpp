@@ -66,17 +66,13 @@ long SecondsFromEnvironment(const char* variable, long fallback = kDefaultTimeou
   return seconds;
 }
 
-struct AnswerSink {
-  std::string* bytes;
-};
-
 // Taking less than handed over makes libcurl stop the transfer with an error.
-size_t KeepBytes(char* data, size_t size, size_t count, void* sinkPointer) {
-  auto* sink = static_cast<AnswerSink*>(sinkPointer);
+size_t KeepBytes(char* data, size_t size, size_t count, void* answerPointer) {
+  auto* answer = static_cast<std::string*>(answerPointer);
   const size_t bytes = size * count;
-  if (static_cast<Int64>(sink->bytes->size() + bytes) > kLargestAnswerBytes) return 0;
+  if (static_cast<Int64>(answer->size() + bytes) > kLargestAnswerBytes) return 0;
   try {
-    sink->bytes->append(data, bytes);
+    answer->append(data, bytes);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -101,9 +97,8 @@ bool Get(const std::string& address, std::string* body, long* status) {
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, SecondsFromEnvironment(kStallTimeoutVariable));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, SecondsFromEnvironment(kTotalTimeoutVariable, kDefaultTotalSeconds));
-  AnswerSink sink{body};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepBytes);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
 
   const CURLcode result = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
