@@ -12,7 +12,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -106,12 +105,14 @@ class ConcurrentSearchTest : public vtest::TempFolderTest {
   // elsewhere than at the city's own place.
   static std::vector<std::string> Misplaced(const Json& scene, const std::vector<City>& cities) {
     std::map<std::string, Json> markers;
-    std::vector<const Json*> pending = {&scene["objects"]};
+    const Json objects = scene.is_object() ? scene.value("objects", Json()) : Json();  // none when unsaved
+    std::vector<const Json*> pending = {&objects};
     while (!pending.empty()) {
-      const Json* objects = pending.back();
+      const Json* list = pending.back();
       pending.pop_back();
-      if (!objects->is_array()) continue;
-      for (const Json& o : *objects) {
+      if (!list->is_array()) continue;
+      for (const Json& o : *list) {
+        if (!o.is_object()) continue;
         markers[o.value("name", "")] = o.value("position", Json());
         if (o.contains("children")) pending.push_back(&o["children"]);
       }
