@@ -21,17 +21,17 @@
 
 #include <gtest/gtest.h>
 
-#include "atomic_file.h"
 #include "document_json.h"
+#include "host/atomic_file.h"
 #include "host/layer.h"
 #include "host/material.h"
 #include "host/object.h"
 #include "support/temp_folder.h"
 
-namespace app {
+namespace host {
 // Readable in the test's output.
 void PrintTo(TemporaryFile kind, std::ostream* out) { *out << (kind == TemporaryFile::kNamed ? "named" : "unnamed"); }
-}  // namespace app
+}  // namespace host
 
 namespace {
 
@@ -151,10 +151,10 @@ const char* const kContent = "new content\n";
 // Writes kContent.
 bool WriteContent(std::FILE* out, std::string*) { return std::fputs(kContent, out) >= 0; }
 
-class ReplaceFileTest : public vtest::TempFolderTest, public ::testing::WithParamInterface<app::TemporaryFile> {
+class ReplaceFileTest : public vtest::TempFolderTest, public ::testing::WithParamInterface<host::TemporaryFile> {
  protected:
   bool Replace(const std::string& file, std::string* error) {
-    return app::ReplaceFile(file, WriteContent, error, GetParam());
+    return host::ReplaceFile(file, WriteContent, error, GetParam());
   }
 };
 
@@ -222,7 +222,7 @@ TEST_P(ReplaceFileTest, SaveByAnotherMemberOfTheGroupKeepsTheGroup) {
     const gid_t groups[] = {4322};
     std::string error;
     const bool saved = ::setgroups(1, groups) == 0 && ::setgid(4323) == 0 && ::setuid(4321) == 0 &&
-                       app::ReplaceFile(file, WriteContent, &error, GetParam());
+                       host::ReplaceFile(file, WriteContent, &error, GetParam());
     ::_exit(saved ? 0 : 1);
   }
   int status = 0;
@@ -240,21 +240,21 @@ TEST_P(ReplaceFileTest, RefusedContentLeavesTheOldFileAndNoTemporaryFile) {
   const std::string file = dir_ + "/scene.json";
   Write(file, "old");
   std::string error;
-  const app::ContentWriter refuse = [](std::FILE* out, std::string* refusal) {
+  const host::ContentWriter refuse = [](std::FILE* out, std::string* refusal) {
     std::fputs("part", out);
     *refusal = "the content is refused";
     return false;
   };
-  EXPECT_FALSE(app::ReplaceFile(file, refuse, &error, GetParam()));
+  EXPECT_FALSE(host::ReplaceFile(file, refuse, &error, GetParam()));
   EXPECT_EQ(error, "cannot write " + file + ": the content is refused");
   EXPECT_EQ(Read(file), "old");
   EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"scene.json"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporary, ReplaceFileTest,
-                         ::testing::Values(app::TemporaryFile::kUnnamedWhereOffered, app::TemporaryFile::kNamed),
-                         [](const ::testing::TestParamInfo<app::TemporaryFile>& kind) {
-                           return kind.param == app::TemporaryFile::kNamed ? std::string("Named")
+                         ::testing::Values(host::TemporaryFile::kUnnamedWhereOffered, host::TemporaryFile::kNamed),
+                         [](const ::testing::TestParamInfo<host::TemporaryFile>& kind) {
+                           return kind.param == host::TemporaryFile::kNamed ? std::string("Named")
                                                                            : std::string("Unnamed");
                          });
 
@@ -266,7 +266,7 @@ TEST_F(SaveDocumentTest, ProcessKilledWhileWritingLeavesNoFileBehind) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      const app::ContentWriter killed = [](std::FILE* out, std::string*) {
+      const host::ContentWriter killed = [](std::FILE* out, std::string*) {
         const std::string block(4096, 'x');
         for (int i = 0; i < 128; ++i) std::fwrite(block.data(), 1, block.size(), out);
         std::fflush(out);
@@ -274,7 +274,7 @@ TEST_F(SaveDocumentTest, ProcessKilledWhileWritingLeavesNoFileBehind) {
         return true;
       };
       std::string error;
-      app::ReplaceFile(file, killed, &error);
+      host::ReplaceFile(file, killed, &error);
       ::_exit(0);
     }
     int status = 0;

@@ -88,9 +88,16 @@ class OsmClientTest : public ::testing::Test {
 
   std::string AnswerFolder() const { return tempDir + "/vartelv3"; }
   std::string AnswerPath() const { return AnswerFolder() + "/vartelv3.tmp"; }
+  // An answer file as another process would leave it.
   void WriteAnswer(const std::string& bytes) {
     fs::create_directories(AnswerFolder());
     vtest::WriteFile(AnswerPath(), bytes);
+  }
+  // The answer that the parse reads next: served and downloaded, as a search does.
+  void Downloaded(const std::string& bytes) {
+    server.Serve("/search", {200, bytes, {}, false});
+    ASSERT_TRUE(DownloadOsmResult(BuildSearchQuery("Paris", "France"), false));
+    host::ClearEvents();
   }
   std::vector<std::string> FolderContents() const {
     std::vector<std::string> names;
@@ -123,7 +130,7 @@ class OsmClientTest : public ::testing::Test {
 // ---- Reading the answer ----
 
 TEST_F(OsmClientTest, ThreePlacesOnTheThirdLineComeBackInAnswerOrder) {
-  WriteAnswer(vtest::SearchAnswer(kParisPlaces));
+  Downloaded(vtest::SearchAnswer(kParisPlaces));
   OsmPlaceArray results;
   EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
   EXPECT_EQ(Texts(results), Expected(kParisPlaces));
@@ -149,7 +156,7 @@ TEST_F(OsmClientTest, AnswerWithoutRecordsOnItsThirdLineIsNotFound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     host::ClearEvents();
-    WriteAnswer(c.answer);
+    Downloaded(c.answer);
     OsmPlaceArray results;
     AppendCityEntry(results, OsmPlace{"stale", "1", "2"});
     EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));
@@ -168,7 +175,7 @@ TEST_F(OsmClientTest, DisplayNamesAreReadAsUtf8) {
       // Real names run longer than any coordinate: 73 characters in 74 bytes.
       {"-34.6", "-58.38", "Buenos Aires, Comuna 1, Ciudad Aut\xC3\xB3noma de Buenos Aires, C1001, Argentina"},
   };
-  WriteAnswer(vtest::SearchAnswer(places));
+  Downloaded(vtest::SearchAnswer(places));
   OsmPlaceArray results;
   ASSERT_TRUE(ParseOsmResult(results, "France", "Paris"));
   ASSERT_EQ(results.Count(), 4);
@@ -200,7 +207,7 @@ TEST_F(OsmClientTest, DisplayNamesWithInvalidUtf8KeepTheirRest) {
   const FixturePlace after = kParisPlaces[0];
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteAnswer(vtest::SearchAnswer({{"1.5", "2.5", c.bytes}, after}));
+    Downloaded(vtest::SearchAnswer({{"1.5", "2.5", c.bytes}, after}));
     OsmPlaceArray results;
     ASSERT_TRUE(ParseOsmResult(results, "France", "Paris"));
     EXPECT_EQ(Texts(results), (std::vector<PlaceTexts>{{c.shown, "2.5", "1.5"},
@@ -239,7 +246,7 @@ TEST_F(OsmClientTest, OddRecordsAreCutSafelyAndOfferedOnlyWithTheirCoordinates) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     host::ClearEvents();
-    WriteAnswer(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" + c.records + "\n");
+    Downloaded(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" + c.records + "\n");
     OsmPlaceArray results;
     EXPECT_EQ(ParseOsmResult(results, "France", "Paris"), !c.expected.empty());
     EXPECT_EQ(Texts(results), c.expected);
@@ -263,7 +270,7 @@ TEST_F(OsmClientTest, OnlyRecordsWithCoordinatesOnTheEarthAreOffered) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.latitude) + " " + c.longitude);
-    WriteAnswer(vtest::SearchAnswer({{c.latitude, c.longitude, "Somewhere"}, kParisPlaces[0]}));
+    Downloaded(vtest::SearchAnswer({{c.latitude, c.longitude, "Somewhere"}, kParisPlaces[0]}));
     OsmPlaceArray results;
     ASSERT_TRUE(ParseOsmResult(results, "France", "Paris"));
     EXPECT_EQ(results.Count(), c.offered ? 2 : 1);
@@ -271,7 +278,7 @@ TEST_F(OsmClientTest, OnlyRecordsWithCoordinatesOnTheEarthAreOffered) {
   }
 
   // Unquoted values would be cut a character short at each end: lat=48.8566 gives 8.856.
-  WriteAnswer(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" +
+  Downloaded(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" +
               "<place lat=48.8566 lon=2.3522 display_name='Paris' class='c'/>" +
               "<place lat='48.8566' lon=12.3522 display_name='Paris' class='c'/>\n");
   OsmPlaceArray results;
@@ -285,7 +292,7 @@ TEST_F(OsmClientTest, RecordsLackingAttributesDoNotSlowTheParseDown) {
   constexpr int kRecords = 40000;
   std::string records;
   for (int i = 0; i < kRecords; ++i) records += "<place lat='1' class='c'/>";
-  WriteAnswer(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" + records + "\n");
+  Downloaded(std::string(vtest::kAnswerDeclaration) + "\n" + vtest::kAnswerListOpen + "\n" + records + "\n");
   OsmPlaceArray results;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));  // no record has a longitude
@@ -293,30 +300,44 @@ TEST_F(OsmClientTest, RecordsLackingAttributesDoNotSlowTheParseDown) {
   EXPECT_EQ(results.Count(), 0);
 }
 
-TEST_F(OsmClientTest, NoAnswerFileAnswersFalseWithoutAMessage) {
+// The parse reads the answer that this process downloaded, never one that another process
+// left in the shared answer file, and none before this process downloaded one.
+TEST_F(OsmClientTest, ParseReadsOnlyTheAnswerThisProcessDownloaded) {
   OsmPlaceArray results;
   AppendCityEntry(results, OsmPlace{"stale", "1", "2"});
   EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));
   EXPECT_EQ(results.Count(), 0);
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(fs::is_directory(AnswerFolder()));  // made on the way, as for a download
+
+  WriteAnswer(vtest::SearchAnswer(kParisPlaces));
+  EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));
+  EXPECT_EQ(results.Count(), 0);
+  EXPECT_TRUE(Messages().empty());
+
+  Downloaded(vtest::SearchAnswer({kParisPlaces[1]}));
+  WriteAnswer(vtest::SearchAnswer(kParisPlaces));
+  EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
+  EXPECT_EQ(Texts(results), Expected({kParisPlaces[1]}));
 }
 
 TEST_F(OsmClientTest, HostFailuresWhileReading) {
-  WriteAnswer(vtest::SearchAnswer(kParisPlaces));
+  Downloaded(vtest::SearchAnswer(kParisPlaces));
   OsmPlaceArray results;
 
+  // The answer is in hand: the parse needs no file of the host.
   host::faults::FailAll(host::AllocKind::kPlainFile);
-  EXPECT_FALSE(ParseOsmResult(results, "France", "Paris"));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
   host::faults::Reset();
+  EXPECT_EQ(Texts(results), Expected(kParisPlaces));
 
-  // The third allocation from here is the first place's storage (after the file object and
-  // its block): that place is left out, the later ones still come.
-  host::faults::FailNth(3);
+  // The first allocation from here is the first place's storage: that place is left out, the
+  // later ones still come.
+  host::faults::FailNth(1);
   EXPECT_TRUE(ParseOsmResult(results, "France", "Paris"));
   host::faults::Reset();
   EXPECT_EQ(Texts(results), Expected({kParisPlaces[1], kParisPlaces[2]}));
+  EXPECT_TRUE(Messages().empty());
 }
 
 // ---- The request ----

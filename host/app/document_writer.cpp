@@ -5,8 +5,8 @@
 #include <streambuf>
 #include <string>
 
-#include "atomic_file.h"
 #include "document_json.h"
+#include "host/atomic_file.h"
 #include "host/layer.h"
 #include "host/material.h"
 #include "host/object.h"
@@ -241,7 +241,7 @@ bool WriteDocument(std::ostream& out, host::Document& doc, std::string* refusal)
 }
 
 bool SaveDocument(host::Document& doc, const std::string& file, std::string* error) {
-  return ReplaceFile(
+  return host::ReplaceFile(
       file,
       [&doc](std::FILE* out, std::string* refusal) {
         FileStreamBuffer buffer(out);

@@ -100,7 +100,7 @@ std::string Response(const FixtureRoute& route) {
   const bool streamed = route.streamEveryMs >= 0;
   out << "HTTP/1.1 " << route.status << " Fixture\r\n";
   out << "Content-Type: text/xml; charset=UTF-8\r\n";
-  if (!streamed) out << "Content-Length: " << route.body.size() << "\r\n";
+  if (!streamed) out << "Content-Length: " << route.body.size() * (route.stallHalfway ? 2 : 1) << "\r\n";
   out << "Connection: close\r\n";
   for (const auto& header : route.headers) out << header.first << ": " << header.second << "\r\n";
   out << "\r\n";
@@ -175,6 +175,10 @@ void FixtureHttpServer::HandleConnection(int fd) {
     requests_[index].answerStarted = std::chrono::steady_clock::now();
   }
   bool open = SendAll(fd, Response(route));
+  if (open && route.stallHalfway) {
+    heldConnections_.push_back(fd);
+    return;
+  }
   while (open && route.streamEveryMs >= 0 && !stop_) {
     open = SendAll(fd, route.body);
     std::this_thread::sleep_for(std::chrono::milliseconds(route.streamEveryMs));

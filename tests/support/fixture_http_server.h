@@ -22,6 +22,9 @@ struct FixtureRoute {
   int streamEveryMs = -1;
   // Milliseconds to wait after the request has come before the answer begins to go.
   int answerAfterMs = 0;
+  // Announce a body twice as long as body, send body and hold the connection until the server
+  // stops: a download stalled halfway.
+  bool stallHalfway = false;
 };
 
 struct FixtureRequest {

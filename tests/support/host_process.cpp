@@ -40,38 +40,51 @@ pid_t Spawn(const std::string& program, const std::vector<char*>& argv, const st
 
 }  // namespace
 
-HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds,
-                long long fileSizeLimit) {
+HostProcess::HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit) {
   static std::atomic<int> runs{0};
-  const std::string program = std::string(VARTEL_BUILD_DIR) + "/vartel-host";
+  program_ = std::string(VARTEL_BUILD_DIR) + "/vartel-host";
   const std::string n = std::to_string(++runs);
-  const std::string outFile = workDir + "/host-stdout-" + n;
-  const std::string errFile = workDir + "/host-stderr-" + n;
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  outFile_ = workDir + "/host-stdout-" + n;
+  errFile_ = workDir + "/host-stderr-" + n;
+  std::vector<char*> argv{const_cast<char*>(program_.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  pid_ = Spawn(program_, argv, outFile_, errFile_, fileSizeLimit);
+}
 
-  const pid_t pid = Spawn(program, argv, outFile, errFile, fileSizeLimit);
+HostProcess::~HostProcess() {
+  if (pid_ < 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+HostRun HostProcess::Wait(int timeoutSeconds) {
   HostRun result;
-  if (pid < 0) {
-    result.err = "cannot start " + program;
+  if (pid_ < 0) {
+    result.err = "cannot start " + program_;
     return result;
   }
   int wstatus = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+  while (waitpid(pid_, &wstatus, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &wstatus, 0);
       result.timedOut = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  pid_ = -1;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = ReadFile(outFile);
-  result.err = ReadFile(errFile);
+  result.out = ReadFile(outFile_);
+  result.err = ReadFile(errFile_);
   return result;
+}
+
+HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds,
+                long long fileSizeLimit) {
+  return HostProcess(args, workDir, fileSizeLimit).Wait(timeoutSeconds);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

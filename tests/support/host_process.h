@@ -19,6 +19,26 @@ struct HostRun {
 HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds = 60,
                 long long fileSizeLimit = -1);
 
+// A vartel-host started in the background, for a test that acts while it runs; args, workDir
+// and fileSizeLimit as for RunHost.
+class HostProcess {
+ public:
+  HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit = -1);
+  // One not waited for is ended.
+  ~HostProcess();
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+  // Waits for the process as RunHost does, ending it after timeoutSeconds.
+  HostRun Wait(int timeoutSeconds = 60);
+  int Pid() const { return pid_; }
+
+ private:
+  int pid_ = -1;
+  std::string program_;
+  std::string outFile_;
+  std::string errFile_;
+};
+
 std::vector<std::string> Lines(const std::string& text);
 
 }  // namespace vtest

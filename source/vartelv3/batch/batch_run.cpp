@@ -11,8 +11,6 @@
 #include "vartelv3/geo/degree_text.h"
 #include "vartelv3/module/ids.h"
 #include "vartelv3/scene/group_nulls.h"
-#include "vartelv3/search/answer_parse.h"
-#include "vartelv3/search/search_request.h"
 
 namespace vartel {
 
@@ -60,10 +58,10 @@ MainDialog::Lookup MainDialog::ResolvePlace(const String& country, const String&
   }
 
   runLog.Show();  // the user waits for the search with the line in view
-  if (!answers.Fetch(BuildSearchQuery(city, country), verbose)) return Lookup::kFailed;
-
   MyDialogOSMFileInput choice;
-  if (!ParseOsmResult(choice.results, country, city) || choice.results.Count() == 0) return Lookup::kNotFound;
+  const SearchAnswerCache::Outcome searched = answers.Search(country, city, verbose, choice.results);
+  if (searched == SearchAnswerCache::Outcome::kFailed) return Lookup::kFailed;
+  if (searched == SearchAnswerCache::Outcome::kNotFound || choice.results.Count() == 0) return Lookup::kNotFound;
 
   if (choice.results.Count() >= 2) {
     choice.city = city;

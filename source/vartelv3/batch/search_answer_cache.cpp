@@ -3,24 +3,50 @@
 #include <new>
 #include <utility>
 
-#include "vartelv3/search/answer_file.h"
+#include "vartelv3/search/answer_parse.h"
 #include "vartelv3/search/search_request.h"
 
 namespace vartel {
 
-bool SearchAnswerCache::Fetch(const host::String& query, bool verbose) {
+namespace {
+
+host::Int64 TextBytes(const host::String& text) { return host::Int64{text.Length()} * sizeof(char16_t); }
+
+}  // namespace
+
+SearchAnswerCache::Outcome SearchAnswerCache::Search(const host::String& country, const host::String& city,
+                                                     bool verbose, OsmPlaceArray& results) {
+  const host::String query = BuildSearchQuery(city, country);
   const std::string key = query.ToUtf8();
   const auto kept = answers_.find(key);
-  if (kept != answers_.end() && RestoreOsmAnswer(kept->second)) return true;
+  if (kept != answers_.end()) {
+    FlushCityEntries(results);
+    for (const OsmPlace& place : kept->second.places) AppendCityEntry(results, place);
+    if (!kept->second.found) ShowNotFound(country, city);
+    return kept->second.found ? Outcome::kFound : Outcome::kNotFound;
+  }
 
-  if (!DownloadOsmResult(query, verbose)) return false;
-  // An answer that cannot be kept is fetched again next time.
+  if (!DownloadOsmResult(query, verbose)) return Outcome::kFailed;
+  const bool found = ParseOsmResult(results, country, city);
+  Keep(key, found, results);
+  return found ? Outcome::kFound : Outcome::kNotFound;
+}
+
+void SearchAnswerCache::Keep(const std::string& key, bool found, const OsmPlaceArray& results) {
+  // What cannot be kept is asked for again next time.
   try {
-    std::string answer;
-    if (ReadOsmAnswer(&answer)) answers_[key] = std::move(answer);
+    Kept entry{found, {}};
+    entry.places.reserve(static_cast<size_t>(results.Count()));
+    host::Int64 bytes = static_cast<host::Int64>(key.size() + sizeof(Kept));
+    for (host::Int64 i = 0; i < results.Count(); ++i) {
+      entry.places.push_back(results[i]);
+      bytes += static_cast<host::Int64>(sizeof(OsmPlace)) + TextBytes(results[i].displayName) +
+               TextBytes(results[i].longitude) + TextBytes(results[i].latitude);
+    }
+    answers_.emplace(key, std::move(entry));
+    keptBytes_ += bytes;
   } catch (const std::bad_alloc&) {
   }
-  return true;
 }
 
 }  // namespace vartel

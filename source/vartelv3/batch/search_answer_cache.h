@@ -1,22 +1,39 @@
-// The search service's answers kept for one File Input run, so that a place that the run
-// names on several lines is asked for once.
+// The places that the search service found for one File Input run, so that a place that the
+// run names on several lines is asked for once. Only the places are kept, as parsed, not the
+// answers: the run's memory follows the places, not the bytes a server sends.
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/string.h"
+#include "vartelv3/records/growable_array.h"
 
 namespace vartel {
 
 class SearchAnswerCache {
  public:
-  // Leaves the answer for query in the answer file and answers as DownloadOsmResult does:
-  // the answer kept from this cache's earlier request for the same query, else a new request,
-  // whose answer is kept only when the request succeeded.
-  bool Fetch(const host::String& query, bool verbose);
+  enum class Outcome { kFailed, kNotFound, kFound };
+
+  // The places that a search for country and city finds, in results, as DownloadOsmResult and
+  // then ParseOsmResult give them, messages included: kFailed when the download failed,
+  // kNotFound when the answer offered no place. The same texts searched again get the kept
+  // outcome without a request (a not-found message again, but no console line); a failed
+  // request is not kept.
+  Outcome Search(const host::String& country, const host::String& city, bool verbose, OsmPlaceArray& results);
+
+  // The bytes of what is kept: the queries, the places' texts and their records.
+  host::Int64 KeptBytes() const { return keptBytes_; }
 
  private:
-  std::map<std::string, std::string> answers_;  // query as UTF-8 -> answer file bytes
+  struct Kept {
+    bool found = false;
+    std::vector<OsmPlace> places;
+  };
+  void Keep(const std::string& key, bool found, const OsmPlaceArray& results);
+
+  std::map<std::string, Kept> answers_;  // query as UTF-8 -> what its search found
+  host::Int64 keptBytes_ = 0;
 };
 
 }  // namespace vartel

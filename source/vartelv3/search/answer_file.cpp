@@ -1,15 +1,29 @@
-// The answer file: where the search service's last answer waits for the parse.
+// The answer file: where the search service's last answer is stored, and the answer this
+// process stored there, kept for the parse.
 #include "vartelv3/search/answer_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <vector>
+#include <optional>
+#include <utility>
 
-#include "vartelv3/search/search_request.h"
+#include "host/atomic_file.h"
 
 namespace vartel {
+
+namespace {
+
+struct KeptAnswer {
+  host::Filename file;
+  std::string bytes;
+};
+
+// Another process may replace the file at any time: what this one downloaded stays here.
+std::optional<KeptAnswer>& LastStored() {
+  static std::optional<KeptAnswer> answer;
+  return answer;
+}
+
+}  // namespace
 
 host::Filename AnswerFile() {
   const host::Filename folder = host::HostFolder(host::kFolderWritable) + host::Filename("vartelv3");
@@ -17,44 +31,21 @@ host::Filename AnswerFile() {
   return folder + host::Filename("vartelv3.tmp");
 }
 
-bool ReplaceAnswer(const std::string& answerPath, const std::function<bool(std::FILE*)>& write) {
-  std::string pattern = answerPath + ".XXXXXX";
-  std::vector<char> partPath(pattern.begin(), pattern.end());
-  partPath.push_back('\0');
-  const int fd = ::mkstemp(partPath.data());
-  if (fd < 0) return false;
-  ::fchmod(fd, 0644);  // as readable as a file the host writes
-  std::FILE* part = ::fdopen(fd, "wb");
-  if (!part) {
-    ::close(fd);
-    ::unlink(partPath.data());
-    return false;
-  }
-  bool ok = write(part);
-  if (std::fclose(part) != 0) ok = false;
-  if (ok && std::rename(partPath.data(), answerPath.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(partPath.data());
-  return ok;
+bool StoreAnswer(const host::Filename& answerFile, const std::function<bool(std::string*)>& download) {
+  KeptAnswer fresh{answerFile, std::string()};
+  std::string& bytes = fresh.bytes;
+  const auto write = [&](std::FILE* out, std::string*) {
+    return download(&bytes) && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  };
+  std::string error;  // the caller tells the user in its own words
+  if (!host::ReplaceFile(answerFile.Path(), write, &error)) return false;
+  LastStored() = std::move(fresh);
+  return true;
 }
 
-
-bool ReadOsmAnswer(std::string* bytes) {
-  const std::string path = ToCkString(AnswerFile().ToString());
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  bytes->clear();
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, n);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
-
-bool RestoreOsmAnswer(const std::string& bytes) {
-  const std::string path = ToCkString(AnswerFile().ToString());
-  if (path.empty()) return false;
-  const auto writeBytes = [&](std::FILE* part) { return std::fwrite(bytes.data(), 1, bytes.size(), part) == bytes.size(); };
-  return ReplaceAnswer(path, writeBytes);
+const std::string* StoredAnswer(const host::Filename& answerFile) {
+  const std::optional<KeptAnswer>& kept = LastStored();
+  return kept && kept->file == answerFile ? &kept->bytes : nullptr;
 }
 
 }  // namespace vartel

@@ -1,7 +1,7 @@
-// The answer file in the host's writable folder: the download writes the search service's
-// answer there, the parse reads it back.
+// The answer file in the host's writable folder, which each download replaces with the search
+// service's answer, and the answer as this process stored it there, which the parse reads:
+// processes that share the folder each parse their own answers.
 #pragma once
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -12,14 +12,14 @@ namespace vartel {
 // The answer file; its folder is made on the way, and a failure shows when the file is used.
 host::Filename AnswerFile();
 
-// Writes a new answer into a file beside answerPath and puts it in the answer's place only
-// when write succeeded, so that a failure leaves the previous answer as it was.
-bool ReplaceAnswer(const std::string& answerPath, const std::function<bool(std::FILE*)>& write);
+// Puts the answer that download gives (its bytes into the string it is handed) in the place
+// of answerFile, as the host replaces a file, and keeps it as the answer stored there. The new file is made before download runs and has no name until it replaces
+// the old one, so a download that fails, or a process killed meanwhile, leaves nothing but
+// the previous answer. False, with the previous answer stored as it was, when the file cannot
+// be made or written or download answers false.
+bool StoreAnswer(const host::Filename& answerFile, const std::function<bool(std::string*)>& download);
 
-// The answer file's bytes, to give the same answer again later; false when unreadable.
-bool ReadOsmAnswer(std::string* bytes);
-// Puts bytes in the answer file's place, as a download of them would; false, leaving the
-// previous answer, when they cannot be written.
-bool RestoreOsmAnswer(const std::string& bytes);
+// The answer this process last stored in answerFile; nullptr when it stored none there.
+const std::string* StoredAnswer(const host::Filename& answerFile);
 
 }  // namespace vartel

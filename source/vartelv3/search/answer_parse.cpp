@@ -2,9 +2,7 @@
 // coordinates, cut from between its attributes.
 #include "vartelv3/search/answer_parse.h"
 
-#include "common/plain_file_holder.h"
 #include "host/feedback.h"
-#include "vartelv3/cities/text_lines.h"
 #include "vartelv3/search/answer_file.h"
 #include "vartelv3/search/place_coordinates.h"
 
@@ -18,6 +16,20 @@ namespace {
 
 // The service writes every place record on the third line.
 constexpr int kRecordLine = 3;
+
+// The third line of the answer, read as a text file is: each byte one character, lines ending
+// at a line feed, which is dropped; empty when the answer has fewer lines.
+String RecordLine(const std::string& answer) {
+  size_t start = 0;
+  for (int line = 1; line < kRecordLine; ++line) {
+    const size_t end = answer.find('\n', start);
+    if (end == std::string::npos) return String();
+    start = end + 1;
+  }
+  const size_t end = answer.find('\n', start);
+  const size_t length = (end == std::string::npos ? answer.size() : end) - start;
+  return String::FromBytes(answer.data() + start, static_cast<Int64>(length), host::Encoding::kLatin1);
+}
 
 // The attributes of a record, each with its "=". A record reads
 // <place ... lat="LAT" lon="LON" display_name="NAME" class="..." ...
@@ -98,16 +110,13 @@ class ForwardFinder {
 
 }  // namespace
 
-bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city) {
+void ShowNotFound(const String& country, const String& city) {
+  host::MessageBox("Country - City not found: " + country + " - " + city);
+}
+
+bool ParseOsmAnswer(const std::string& answer, OsmPlaceArray& results, const String& country, const String& city) {
   FlushCityEntries(results);
-  const host::Filename answer = AnswerFile();
-  String text;
-  {
-    PlainFileHolder file;
-    if (!file) return false;
-    if (!OpenTextFile(file.get(), answer, host::kFileRead, 0)) return false;
-    for (int line = 0; line < kRecordLine; ++line) text = ReadTextLine(file.get());
-  }
+  const String text = RecordLine(answer);
 
   Int32 record = FindFrom(text, kPlaceRecord, 0);
   bool offered = false;  // a record with a place, whether or not there was memory to keep it
@@ -135,10 +144,19 @@ bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String&
     record = next > record ? next : -1;
   }
   if (!offered) {
-    host::MessageBox("Country - City not found: " + country + " - " + city);
+    ShowNotFound(country, city);
     return false;
   }
   return true;
+}
+
+bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city) {
+  FlushCityEntries(results);
+  // The answer file of another process's search may stand there by now: this process reads
+  // what it stored itself.
+  const std::string* answer = StoredAnswer(AnswerFile());
+  if (!answer) return false;
+  return ParseOsmAnswer(*answer, results, country, city);
 }
 
 }  // namespace vartel

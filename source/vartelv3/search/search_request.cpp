@@ -6,9 +6,10 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
+#include <string>
 
 #include "host/feedback.h"
 #include "host/filename.h"
@@ -65,23 +66,22 @@ long SecondsFromEnvironment(const char* variable, long fallback = kDefaultTimeou
   return seconds;
 }
 
-struct AnswerSink {
-  std::FILE* file;
-  Int64 written = 0;
-};
-
-// Writing less than handed over makes libcurl stop the transfer with an error.
-size_t WriteToFile(char* data, size_t size, size_t count, void* sinkPointer) {
-  auto* sink = static_cast<AnswerSink*>(sinkPointer);
-  const Int64 bytes = static_cast<Int64>(size * count);
-  if (sink->written + bytes > kLargestAnswerBytes) return 0;
-  sink->written += bytes;
-  return std::fwrite(data, size, count, sink->file);
+// Taking less than handed over makes libcurl stop the transfer with an error.
+size_t KeepBytes(char* data, size_t size, size_t count, void* answerPointer) {
+  auto* answer = static_cast<std::string*>(answerPointer);
+  const size_t bytes = size * count;
+  if (static_cast<Int64>(answer->size() + bytes) > kLargestAnswerBytes) return 0;
+  try {
+    answer->append(data, bytes);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return bytes;
 }
 
-// One GET of address, its body written to out. True when the final status is below 400;
+// One GET of address, its body appended to body. True when the final status is below 400;
 // status is the final status, 0 when none came.
-bool Get(const std::string& address, std::FILE* out, long* status) {
+bool Get(const std::string& address, std::string* body, long* status) {
   CURL* curl = curl_easy_init();
   if (!curl) return false;
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
@@ -97,9 +97,8 @@ bool Get(const std::string& address, std::FILE* out, long* status) {
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, SecondsFromEnvironment(kStallTimeoutVariable));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, SecondsFromEnvironment(kTotalTimeoutVariable, kDefaultTotalSeconds));
-  AnswerSink sink{out};
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepBytes);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
 
   const CURLcode result = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
@@ -119,11 +118,11 @@ RequestSpacing& SearchSpacing() {
   return *spacing;
 }
 
-bool DownloadInto(const std::string& address, const std::string& answerPath, long* status) {
+bool DownloadInto(const std::string& address, const host::Filename& answerFile, long* status) {
   if (!CurlReady()) return false;
-  return ReplaceAnswer(answerPath, [&](std::FILE* part) {
+  return StoreAnswer(answerFile, [&](std::string* answer) {
     SearchSpacing().WaitForTurn(SpacingFromText(std::getenv(kSpacingVariable), kDefaultSpacing));
-    const bool ok = Get(address, part, status);
+    const bool ok = Get(address, answer, status);
     SearchSpacing().RequestEnded();
     return ok;
   });
@@ -169,10 +168,8 @@ bool DownloadOsmResult(const String& query, bool verbose) {
   if (verbose) host::ConsoleLine("urlstring: " + address);
 
   const std::string kitAddress = ToCkString(address);
-  const std::string kitPath = ToCkString(answer.ToString());
   long status = 0;
-  const bool stored =
-      !query.IsEmpty() && !kitAddress.empty() && !kitPath.empty() && DownloadInto(kitAddress, kitPath, &status);
+  const bool stored = !query.IsEmpty() && !kitAddress.empty() && DownloadInto(kitAddress, answer, &status);
   if (stored) {
     if (verbose) host::ConsoleLine("Download ok");
     host::SetPointer(host::kPointerNormal);

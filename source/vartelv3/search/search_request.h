@@ -14,8 +14,9 @@ using host::String;
 // typed character can change the request.
 String BuildSearchQuery(const String& city, const String& country);
 
-// Sends the search request for the query and stores the answer in the answer file. False,
-// after telling the user, when no answer was stored; the previous answer then stays.
+// Sends the search request for the query and stores the answer in the answer file, where this
+// process's parse finds it (answer_file.h). False, after telling the user, when no answer was
+// stored; the previous answer then stays.
 bool DownloadOsmResult(const String& query, bool verbose);
 
 // The text as UTF-8 for the HTTP client; empty when there is no memory for it.

@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "host/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace app {
+namespace host {
 
 namespace {
 
@@ -200,4 +200,4 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
   return true;
 }
 
-}  // namespace app
+}  // namespace host

@@ -1,14 +1,15 @@
-// Replacing a file as a whole: the new content goes into a temporary file in the same folder,
-// which is flushed, synced and renamed over the old file only once all of it is written. On
-// any failure the old file stays as it was and the temporary file is removed. The temporary
-// file has no name while it is written where the file system allows it, so a process killed
-// meanwhile leaves nothing behind.
+// Replacing a file as a whole, as the host saves a document and as the module stores what it
+// keeps: the new content goes into a temporary file in the same folder, which is flushed,
+// synced and renamed over the old file only once all of it is written. On any failure the old
+// file stays as it was and the temporary file is removed. The temporary file has no name while
+// it is written where the file system allows it, so a process killed meanwhile leaves nothing
+// behind.
 #pragma once
 #include <cstdio>
 #include <functional>
 #include <string>
 
-namespace app {
+namespace host {
 
 // Writes the whole content to the stream. False when it could not: with *refusal saying why
 // when the content itself cannot be written, else errno tells why the stream failed.
@@ -25,4 +26,4 @@ enum class TemporaryFile { kUnnamedWhereOffered, kNamed };
 bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error,
                  TemporaryFile temporary = TemporaryFile::kUnnamedWhereOffered);
 
-}  // namespace app
+}  // namespace host
