@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -617,6 +619,66 @@ TEST_F(HostProgramTest, LoggedDrawLineOnAFullDiskLeavesNoPartOfItsLine) {
   EXPECT_GE(IndexOf(Lines(r.out), "console: Cannot write the connection log " + Path("trip.txt") + ": File too large"), 0)
       << r.out;
   EXPECT_EQ(Read(Path("trip.txt")), log);
+}
+
+// The line that Draw Line logs for a From place typed as latitude +DEG:MIN:SEC.
+std::string TypedLogLine(int deg, int min, int sec) {
+  return "Custom ,+" + std::to_string(deg) + ":" + std::to_string(min) + ":" + std::to_string(sec) +
+         " - +0:0:0 > Custom ,+0:0:0 - +0:0:0 ";
+}
+
+// Ten processes log into one log at once, four of them past the file size limit: each of
+// their failed lines is taken back alone, and every line of the others stays, whole.
+TEST_F(HostProgramTest, LogLinesThatFailTakeNoLineOfOtherProcesses) {
+  constexpr int kWriters = 10, kFailing = 4, kLines = 600;
+  std::string old;
+  // Larger than what the failing writers print, which the limit bounds too.
+  while (old.size() < 256 * 1024) old += "France,Paris > Peru,Lima \n";
+  Write("trip.txt", old);
+  // The first failing line is cut short by the limit; the later ones fail whole.
+  const long long limit = static_cast<long long>(old.size()) + 10;
+
+  // Writer w logs its lines at latitude +w:i/60:i%60.
+  std::vector<std::string> expected;
+  for (int w = 0; w < kWriters; ++w) {
+    std::string script = "command 1037989\nhold logging\nset 11004 " + std::to_string(w) + "\n";
+    for (int i = 0; i < kLines; ++i) {
+      script += "set 11005 " + std::to_string(i / 60) + "\nset 11006 " + std::to_string(i % 60) + "\npress 100014\n";
+      if (w >= kFailing) expected.push_back(TypedLogLine(w, i / 60, i % 60));
+    }
+    Write("writer" + std::to_string(w), script);
+  }
+  std::vector<RunResult> runs(kWriters);
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      runs[static_cast<std::size_t>(w)] =
+          vtest::RunHost({"--writable", Path("writable"), "--document", Path("trip.json"), "--script",
+                          Path("writer" + std::to_string(w))},
+                         dir_.string(), 300, w < kFailing ? limit : -1);
+    });
+  }
+  for (std::thread& t : writers) t.join();
+
+  const std::string cannot = "console: Cannot write the connection log " + Path("trip.txt") + ": File too large";
+  for (int w = 0; w < kWriters; ++w) {
+    const RunResult& r = runs[static_cast<std::size_t>(w)];
+    ASSERT_EQ(r.status, 0) << "writer " << w << ": " << r.err;
+    const std::vector<std::string> out = Lines(r.out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), cannot), w < kFailing ? kLines : 0) << "writer " << w;
+  }
+  const std::string log = Read(Path("trip.txt"));
+  ASSERT_EQ(log.compare(0, old.size(), old), 0) << "the old lines stay";
+  ASSERT_EQ(log.back(), '\n') << "no part of a line";
+  std::vector<std::string> added = Lines(log.substr(old.size()));
+  std::sort(added.begin(), added.end());
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> lost, foreign;
+  std::set_difference(expected.begin(), expected.end(), added.begin(), added.end(), std::back_inserter(lost));
+  std::set_difference(added.begin(), added.end(), expected.begin(), expected.end(), std::back_inserter(foreign));
+  EXPECT_TRUE(lost.empty()) << lost.size() << " lines lost, such as " << lost.front();
+  EXPECT_TRUE(foreign.empty()) << foreign.size() << " lines cut or not written, such as " << foreign.front();
+  EXPECT_EQ(added.size(), expected.size()) << "each line once";
 }
 
 // A batch file that cannot be read is named on the console with the reason; the run log keeps
