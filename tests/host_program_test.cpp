@@ -682,17 +682,41 @@ TEST_F(HostProgramTest, LogLinesThatFailTakeNoLineOfOtherProcesses) {
 }
 
 // A batch file that cannot be read is named on the console with the reason; the run log keeps
-// the text of the freshly opened dialog and nothing is built.
+// the text of the freshly opened dialog and nothing is built. What is no regular file counts as
+// unreadable, and opening it never waits: a pipe with no writer would hold the run for ever,
+// one with a writer would be read as empty.
 TEST_F(HostProgramTest, BatchFileThatCannotBeReadIsNamedWithTheReason) {
   fs::create_directory(Path("routes.txt"));
-  const RunResult r = Run({"-e", "command 1037989", "-e", "set 40011 \"" + Path("routes.txt") + "\"", "-e", "press 40011",
-                           "-e", "print gadget 40012", "-e", "close", "-e", "print scene"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> lines = Lines(r.out);
-  const int said = IndexOf(lines, "console: Cannot read the batch file " + Path("routes.txt") + ": Is a directory");
-  ASSERT_GE(said, 0) << r.out;
-  EXPECT_EQ(IndexOf(lines, "File Input:\\n", said), said + 1) << r.out;
-  EXPECT_GE(IndexOf(lines, "objects: none", said), 0) << r.out;
+  ASSERT_EQ(::mkfifo(Path("unwritten.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Path("written.txt").c_str(), 0600), 0);
+  // Read and write end in one, so the open never waits; the line fits the pipe.
+  const int writer = ::open(Path("written.txt").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string line = "France,Paris\r\n";
+  ASSERT_EQ(::write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  const struct {
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {Path("routes.txt"), "Is a directory"},
+      {Path("unwritten.txt"), "Not a regular file"},
+      {Path("written.txt"), "Not a regular file"},
+      {"/dev/stdin", "Not a regular file"},  // the tests' standard input is /dev/null
+  };
+  for (const auto& c : cases) {
+    const RunResult r = vtest::RunHost({"--writable", Path("writable"), "-e", "command 1037989", "-e",
+                                        "set 40011 \"" + c.file + "\"", "-e", "press 40011", "-e", "print gadget 40012",
+                                        "-e", "close", "-e", "print scene"},
+                                       dir_.string(), 20);
+    ASSERT_FALSE(r.timedOut) << c.file;
+    ASSERT_EQ(r.status, 0) << c.file << ": " << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    const int said = IndexOf(lines, "console: Cannot read the batch file " + c.file + ": " + c.reason);
+    ASSERT_GE(said, 0) << r.out;
+    EXPECT_EQ(IndexOf(lines, "File Input:\\n", said), said + 1) << r.out;
+    EXPECT_GE(IndexOf(lines, "objects: none", said), 0) << r.out;
+  }
+  ::close(writer);
 }
 
 // Texts from outside (a batch file's city, a search answer's place names) keep every printed
