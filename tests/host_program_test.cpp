@@ -42,6 +42,12 @@ int IndexOf(const std::vector<std::string>& lines, const std::string& line, int 
   return -1;
 }
 
+// A file and the reason the system gives for what fails with it.
+struct FileAndReason {
+  std::string file;
+  std::string reason;
+};
+
 class HostProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -468,10 +474,7 @@ TEST_F(HostProgramTest, SaveThatCannotReplaceTheFileNamesItAndTheReason) {
   fs::create_directory(Path("docs"));
   fs::create_directory(Path("docs/taken.json"));
   Write("docs/taken.json/inside", "kept");
-  const struct {
-    std::string file;
-    std::string reason;
-  } cases[] = {
+  const FileAndReason cases[] = {
       {Path("docs/taken.json"), "Is a directory"},
       {Path("docs/missing/scene.json"), "No such file or directory"},
   };
@@ -694,10 +697,7 @@ TEST_F(HostProgramTest, BatchFileThatCannotBeReadIsNamedWithTheReason) {
   ASSERT_GE(writer, 0);
   const std::string line = "France,Paris\r\n";
   ASSERT_EQ(::write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  const struct {
-    std::string file;
-    std::string reason;
-  } cases[] = {
+  const FileAndReason cases[] = {
       {Path("routes.txt"), "Is a directory"},
       {Path("unwritten.txt"), "Not a regular file"},
       {Path("written.txt"), "Not a regular file"},
