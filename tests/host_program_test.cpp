@@ -417,6 +417,54 @@ TEST_F(HostProgramTest, DocumentThatIsNotOfTheFormFailsWithAMessage) {
   EXPECT_NE(r.err.find(Path("folder.json")), std::string::npos) << r.err;
 }
 
+// A script that nests count null objects ("o0" at the top, each next one under the one before),
+// then runs tail.
+std::string NestedNulls(int count, const std::string& tail) {
+  std::string script = "add 5140 \"o0\"\n";
+  for (int i = 1; i < count; ++i) {
+    script += "add 5140 \"o" + std::to_string(i) + "\" under \"o" + std::to_string(i - 1) + "\"\n";
+  }
+  return script + tail;
+}
+
+// Save never writes a tree deeper than load reads (1001 levels, the top one included), and
+// `add` nests no deeper: what is saved loads again, and what cannot be the old document keeps.
+TEST_F(HostProgramTest, SaveWritesNoTreeDeeperThanLoadReads) {
+  // A sweep generator at the given level under the chain, its cache two levels deeper.
+  auto generatorAt = [](int level) {
+    return NestedNulls(level, "add 1038265 \"S\" under \"o" + std::to_string(level - 1) +
+                                  "\"\nadd 5140 \"C\" under \"S\"\nframe 1\nsave\n");
+  };
+  const struct {
+    const char* what;
+    std::string script;
+    std::string failure;  // empty when the save succeeds
+  } cases[] = {
+      {"1001 levels", NestedNulls(1001, "save\n"), ""},
+      {"1002 levels", NestedNulls(1002, "save\n"), "line 1002: objects nested too deeply (more than 1001 levels)"},
+      {"a cache down to level 1000", generatorAt(998), ""},
+      {"a cache down to level 1001", generatorAt(999),
+       "line 1003: cannot write " + Path("deep.json") + ": objects nested too deeply (more than 1001 levels)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Path("deep.json"));
+    ASSERT_EQ(Run({"--document", Path("deep.json"), "-e", "save"}).status, 0);
+    const std::string old = Read(Path("deep.json"));
+    RunResult r = Run({"--document", Path("deep.json"), "--script", Write("deep.vscript", c.script)});
+    if (c.failure.empty()) {
+      ASSERT_EQ(r.status, 0) << r.err;
+      r = Run({"--document", Path("deep.json"), "-e", "print scene"});
+      EXPECT_EQ(r.status, 0) << "what is saved loads: " << r.err;
+      EXPECT_NE(Read(Path("deep.json")), old);
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "vartel-host: " + c.failure + "\n");
+      EXPECT_EQ(Read(Path("deep.json")), old);
+    }
+  }
+}
+
 TEST_F(HostProgramTest, LoggingKeyHeldWhilePressingDrawLineLogsTheConnection) {
   const std::string doc = Path("trip.json");
   const RunResult r = Run({"--document", doc, "-e", "command 1037989", "-e", "set 11004 48", "-e", "hold logging", "-e",
