@@ -655,27 +655,39 @@ TEST_F(HostProgramTest, DocumentNamedLikeItsLogIsNeverLoggedInto) {
   EXPECT_EQ(r.status, 0) << "the document still loads: " << r.err;
 }
 
-TEST_F(HostProgramTest, LoggedDrawLineOnAFullDiskLeavesNoPartOfItsLine) {
-  const std::string doc = Path("trip.json");
-  std::string log;
-  for (int i = 0; i < 20; ++i) log += "France,Paris > Peru,Lima \n";
-  Write("trip.txt", log);
-
-  std::vector<std::string> args = {"--writable", Path("writable"), "--document", doc};
-  args.insert(args.end(), kLoggedDrawLine.begin(), kLoggedDrawLine.end());
-  args.insert(args.end(), {"-e", "print scene"});
-  const RunResult r = vtest::RunHost(args, dir_.string(), 60, static_cast<long long>(log.size()) + 10);
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("ConnectionLayer"), std::string::npos) << "the connection is built all the same\n" << r.out;
-  EXPECT_GE(IndexOf(Lines(r.out), "console: Cannot write the connection log " + Path("trip.txt") + ": File too large"), 0)
-      << r.out;
-  EXPECT_EQ(Read(Path("trip.txt")), log);
-}
-
 // The line that Draw Line logs for a From place typed as latitude +DEG:MIN:SEC.
 std::string TypedLogLine(int deg, int min, int sec) {
   return "Custom ,+" + std::to_string(deg) + ":" + std::to_string(min) + ":" + std::to_string(sec) +
          " - +0:0:0 > Custom ,+0:0:0 - +0:0:0 ";
+}
+
+// A logged line that meets the file size limit anywhere is written whole or not at all, with
+// the reason on the console; the connection is built all the same.
+TEST_F(HostProgramTest, LoggedDrawLineOnAFullDiskLeavesNoPartOfItsLine) {
+  const std::string doc = Path("trip.json");
+  std::string log;
+  for (int i = 0; i < 200; ++i) log += "France,Paris > Peru,Lima \n";
+  const std::string line = TypedLogLine(48, 0, 0) + "\n";
+  const long long size = static_cast<long long>(log.size()), length = static_cast<long long>(line.size());
+  const struct {
+    long long limit;
+    bool written;
+  } cases[] = {{size, false}, {size + 10, false}, {size + length - 1, false}, {size + length, true}};
+
+  std::vector<std::string> args = {"--writable", Path("writable"), "--document", doc};
+  args.insert(args.end(), kLoggedDrawLine.begin(), kLoggedDrawLine.end());
+  args.insert(args.end(), {"-e", "print scene"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    Write("trip.txt", log);
+    const RunResult r = vtest::RunHost(args, dir_.string(), 60, c.limit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ConnectionLayer"), std::string::npos) << "the connection is built all the same\n" << r.out;
+    const int said =
+        IndexOf(Lines(r.out), "console: Cannot write the connection log " + Path("trip.txt") + ": File too large");
+    EXPECT_EQ(said >= 0, !c.written) << r.out;
+    EXPECT_EQ(Read(Path("trip.txt")), c.written ? log + line : log);
+  }
 }
 
 // Ten processes log into one log at once, four of them past the file size limit: each of
