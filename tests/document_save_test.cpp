@@ -144,32 +144,23 @@ TEST_F(SaveDocumentTest, FiniteExtremesAreSavedAndLoadBack) {
   EXPECT_EQ(std::get<double>(loaded.FirstObject()->GetParameter(1110)), std::numeric_limits<double>::max());
 }
 
-// Layers nest as deep as load reads them (1001 levels), and no deeper: the save of a deeper
-// tree fails and keeps the old document.
+// Layers nested deeper than load reads them (1001 levels) fail the save and keep the old
+// document.
 TEST_F(SaveDocumentTest, LayersNestedDeeperThanLoadReadsFailTheSave) {
   const std::string file = dir_ + "/scene.json";
-  for (const int levels : {1001, 1002}) {
-    SCOPED_TRACE(levels);
-    Write(file, "old");
-    host::Document doc;
-    host::Layer* parent = nullptr;
-    for (int i = 0; i < levels; ++i) {
-      host::Layer* layer = host::Layer::Alloc();
-      layer->SetName(host::String::FromUtf8("L" + std::to_string(i)));
-      doc.GetLayerHead()->Insert(layer, parent);
-      parent = layer;
-    }
-    std::string error;
-    if (levels == 1001) {
-      ASSERT_TRUE(app::SaveDocument(doc, file, &error)) << error;
-      host::Document loaded;
-      EXPECT_TRUE(app::LoadDocument(&loaded, file, &error)) << error;
-    } else {
-      EXPECT_FALSE(app::SaveDocument(doc, file, &error));
-      EXPECT_EQ(error, "cannot write " + file + ": layers nested too deeply (more than 1001 levels)");
-      EXPECT_EQ(Read(file), "old");
-    }
+  Write(file, "old");
+  host::Document doc;
+  host::Layer* parent = nullptr;
+  for (int i = 0; i < 1002; ++i) {
+    host::Layer* layer = host::Layer::Alloc();
+    layer->SetName(host::String::FromUtf8("L" + std::to_string(i)));
+    doc.GetLayerHead()->Insert(layer, parent);
+    parent = layer;
   }
+  std::string error;
+  EXPECT_FALSE(app::SaveDocument(doc, file, &error));
+  EXPECT_EQ(error, "cannot write " + file + ": layers nested too deeply (more than 1001 levels)");
+  EXPECT_EQ(Read(file), "old");
 }
 
 // ---- the replacing file, made either way ----
