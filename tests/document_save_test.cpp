@@ -144,6 +144,25 @@ TEST_F(SaveDocumentTest, FiniteExtremesAreSavedAndLoadBack) {
   EXPECT_EQ(std::get<double>(loaded.FirstObject()->GetParameter(1110)), std::numeric_limits<double>::max());
 }
 
+// Layers nested deeper than load reads them (1001 levels) fail the save and keep the old
+// document.
+TEST_F(SaveDocumentTest, LayersNestedDeeperThanLoadReadsFailTheSave) {
+  const std::string file = dir_ + "/scene.json";
+  Write(file, "old");
+  host::Document doc;
+  host::Layer* parent = nullptr;
+  for (int i = 0; i < 1002; ++i) {
+    host::Layer* layer = host::Layer::Alloc();
+    layer->SetName(host::String::FromUtf8("L" + std::to_string(i)));
+    doc.GetLayerHead()->Insert(layer, parent);
+    parent = layer;
+  }
+  std::string error;
+  EXPECT_FALSE(app::SaveDocument(doc, file, &error));
+  EXPECT_EQ(error, "cannot write " + file + ": layers nested too deeply (more than 1001 levels)");
+  EXPECT_EQ(Read(file), "old");
+}
+
 // ---- the replacing file, made either way ----
 
 const char* const kContent = "new content\n";

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,12 @@ int IndexOf(const std::vector<std::string>& lines, const std::string& line, int 
   }
   return -1;
 }
+
+// A file and the reason the system gives for what fails with it.
+struct FileAndReason {
+  std::string file;
+  std::string reason;
+};
 
 class HostProgramTest : public ::testing::Test {
  protected:
@@ -409,6 +417,54 @@ TEST_F(HostProgramTest, DocumentThatIsNotOfTheFormFailsWithAMessage) {
   EXPECT_NE(r.err.find(Path("folder.json")), std::string::npos) << r.err;
 }
 
+// A script that nests count null objects ("o0" at the top, each next one under the one before),
+// then runs tail.
+std::string NestedNulls(int count, const std::string& tail) {
+  std::string script = "add 5140 \"o0\"\n";
+  for (int i = 1; i < count; ++i) {
+    script += "add 5140 \"o" + std::to_string(i) + "\" under \"o" + std::to_string(i - 1) + "\"\n";
+  }
+  return script + tail;
+}
+
+// Save never writes a tree deeper than load reads (1001 levels, the top one included), and
+// `add` nests no deeper: what is saved loads again, and what cannot be the old document keeps.
+TEST_F(HostProgramTest, SaveWritesNoTreeDeeperThanLoadReads) {
+  // A sweep generator at the given level under the chain, its cache two levels deeper.
+  auto generatorAt = [](int level) {
+    return NestedNulls(level, "add 1038265 \"S\" under \"o" + std::to_string(level - 1) +
+                                  "\"\nadd 5140 \"C\" under \"S\"\nframe 1\nsave\n");
+  };
+  const struct {
+    const char* what;
+    std::string script;
+    std::string failure;  // empty when the save succeeds
+  } cases[] = {
+      {"1001 levels", NestedNulls(1001, "save\n"), ""},
+      {"1002 levels", NestedNulls(1002, "save\n"), "line 1002: objects nested too deeply (more than 1001 levels)"},
+      {"a cache down to level 1000", generatorAt(998), ""},
+      {"a cache down to level 1001", generatorAt(999),
+       "line 1003: cannot write " + Path("deep.json") + ": objects nested too deeply (more than 1001 levels)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Path("deep.json"));
+    ASSERT_EQ(Run({"--document", Path("deep.json"), "-e", "save"}).status, 0);
+    const std::string old = Read(Path("deep.json"));
+    RunResult r = Run({"--document", Path("deep.json"), "--script", Write("deep.vscript", c.script)});
+    if (c.failure.empty()) {
+      ASSERT_EQ(r.status, 0) << r.err;
+      r = Run({"--document", Path("deep.json"), "-e", "print scene"});
+      EXPECT_EQ(r.status, 0) << "what is saved loads: " << r.err;
+      EXPECT_NE(Read(Path("deep.json")), old);
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "vartel-host: " + c.failure + "\n");
+      EXPECT_EQ(Read(Path("deep.json")), old);
+    }
+  }
+}
+
 TEST_F(HostProgramTest, LoggingKeyHeldWhilePressingDrawLineLogsTheConnection) {
   const std::string doc = Path("trip.json");
   const RunResult r = Run({"--document", doc, "-e", "command 1037989", "-e", "set 11004 48", "-e", "hold logging", "-e",
@@ -466,10 +522,7 @@ TEST_F(HostProgramTest, SaveThatCannotReplaceTheFileNamesItAndTheReason) {
   fs::create_directory(Path("docs"));
   fs::create_directory(Path("docs/taken.json"));
   Write("docs/taken.json/inside", "kept");
-  const struct {
-    std::string file;
-    std::string reason;
-  } cases[] = {
+  const FileAndReason cases[] = {
       {Path("docs/taken.json"), "Is a directory"},
       {Path("docs/missing/scene.json"), "No such file or directory"},
   };
@@ -602,35 +655,128 @@ TEST_F(HostProgramTest, DocumentNamedLikeItsLogIsNeverLoggedInto) {
   EXPECT_EQ(r.status, 0) << "the document still loads: " << r.err;
 }
 
+// The line that Draw Line logs for a From place typed as latitude +DEG:MIN:SEC.
+std::string TypedLogLine(int deg, int min, int sec) {
+  return "Custom ,+" + std::to_string(deg) + ":" + std::to_string(min) + ":" + std::to_string(sec) +
+         " - +0:0:0 > Custom ,+0:0:0 - +0:0:0 ";
+}
+
+// A logged line that meets the file size limit anywhere is written whole or not at all, with
+// the reason on the console; the connection is built all the same.
 TEST_F(HostProgramTest, LoggedDrawLineOnAFullDiskLeavesNoPartOfItsLine) {
   const std::string doc = Path("trip.json");
   std::string log;
-  for (int i = 0; i < 20; ++i) log += "France,Paris > Peru,Lima \n";
-  Write("trip.txt", log);
+  for (int i = 0; i < 200; ++i) log += "France,Paris > Peru,Lima \n";
+  const std::string line = TypedLogLine(48, 0, 0) + "\n";
+  const long long size = static_cast<long long>(log.size()), length = static_cast<long long>(line.size());
+  const struct {
+    long long limit;
+    bool written;
+  } cases[] = {{size, false}, {size + 10, false}, {size + length - 1, false}, {size + length, true}};
 
   std::vector<std::string> args = {"--writable", Path("writable"), "--document", doc};
   args.insert(args.end(), kLoggedDrawLine.begin(), kLoggedDrawLine.end());
   args.insert(args.end(), {"-e", "print scene"});
-  const RunResult r = vtest::RunHost(args, dir_.string(), 60, static_cast<long long>(log.size()) + 10);
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("ConnectionLayer"), std::string::npos) << "the connection is built all the same\n" << r.out;
-  EXPECT_GE(IndexOf(Lines(r.out), "console: Cannot write the connection log " + Path("trip.txt") + ": File too large"), 0)
-      << r.out;
-  EXPECT_EQ(Read(Path("trip.txt")), log);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    Write("trip.txt", log);
+    const RunResult r = vtest::RunHost(args, dir_.string(), 60, c.limit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ConnectionLayer"), std::string::npos) << "the connection is built all the same\n" << r.out;
+    const int said =
+        IndexOf(Lines(r.out), "console: Cannot write the connection log " + Path("trip.txt") + ": File too large");
+    EXPECT_EQ(said >= 0, !c.written) << r.out;
+    EXPECT_EQ(Read(Path("trip.txt")), c.written ? log + line : log);
+  }
+}
+
+// Ten processes log into one log at once, four of them past the file size limit: each of
+// their failed lines is taken back alone, and every line of the others stays, whole.
+TEST_F(HostProgramTest, LogLinesThatFailTakeNoLineOfOtherProcesses) {
+  constexpr int kWriters = 10, kFailing = 4, kLines = 600;
+  std::string old;
+  // Larger than what the failing writers print, which the limit bounds too.
+  while (old.size() < 256 * 1024) old += "France,Paris > Peru,Lima \n";
+  Write("trip.txt", old);
+  // The first failing line is cut short by the limit; the later ones fail whole.
+  const long long limit = static_cast<long long>(old.size()) + 10;
+
+  // Writer w logs its lines at latitude +w:i/60:i%60.
+  std::vector<std::string> expected;
+  for (int w = 0; w < kWriters; ++w) {
+    std::string script = "command 1037989\nhold logging\nset 11004 " + std::to_string(w) + "\n";
+    for (int i = 0; i < kLines; ++i) {
+      script += "set 11005 " + std::to_string(i / 60) + "\nset 11006 " + std::to_string(i % 60) + "\npress 100014\n";
+      if (w >= kFailing) expected.push_back(TypedLogLine(w, i / 60, i % 60));
+    }
+    Write("writer" + std::to_string(w), script);
+  }
+  std::vector<RunResult> runs(kWriters);
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      runs[static_cast<std::size_t>(w)] =
+          vtest::RunHost({"--writable", Path("writable"), "--document", Path("trip.json"), "--script",
+                          Path("writer" + std::to_string(w))},
+                         dir_.string(), 300, w < kFailing ? limit : -1);
+    });
+  }
+  for (std::thread& t : writers) t.join();
+
+  const std::string cannot = "console: Cannot write the connection log " + Path("trip.txt") + ": File too large";
+  for (int w = 0; w < kWriters; ++w) {
+    const RunResult& r = runs[static_cast<std::size_t>(w)];
+    ASSERT_EQ(r.status, 0) << "writer " << w << ": " << r.err;
+    const std::vector<std::string> out = Lines(r.out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), cannot), w < kFailing ? kLines : 0) << "writer " << w;
+  }
+  const std::string log = Read(Path("trip.txt"));
+  ASSERT_EQ(log.compare(0, old.size(), old), 0) << "the old lines stay";
+  ASSERT_EQ(log.back(), '\n') << "no part of a line";
+  std::vector<std::string> added = Lines(log.substr(old.size()));
+  std::sort(added.begin(), added.end());
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> lost, foreign;
+  std::set_difference(expected.begin(), expected.end(), added.begin(), added.end(), std::back_inserter(lost));
+  std::set_difference(added.begin(), added.end(), expected.begin(), expected.end(), std::back_inserter(foreign));
+  EXPECT_TRUE(lost.empty()) << lost.size() << " lines lost, such as " << lost.front();
+  EXPECT_TRUE(foreign.empty()) << foreign.size() << " lines cut or not written, such as " << foreign.front();
+  EXPECT_EQ(added.size(), expected.size()) << "each line once";
 }
 
 // A batch file that cannot be read is named on the console with the reason; the run log keeps
-// the text of the freshly opened dialog and nothing is built.
+// the text of the freshly opened dialog and nothing is built. What is no regular file counts as
+// unreadable, and opening it never waits: a pipe with no writer would hold the run for ever,
+// one with a writer would be read as empty.
 TEST_F(HostProgramTest, BatchFileThatCannotBeReadIsNamedWithTheReason) {
   fs::create_directory(Path("routes.txt"));
-  const RunResult r = Run({"-e", "command 1037989", "-e", "set 40011 \"" + Path("routes.txt") + "\"", "-e", "press 40011",
-                           "-e", "print gadget 40012", "-e", "close", "-e", "print scene"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> lines = Lines(r.out);
-  const int said = IndexOf(lines, "console: Cannot read the batch file " + Path("routes.txt") + ": Is a directory");
-  ASSERT_GE(said, 0) << r.out;
-  EXPECT_EQ(IndexOf(lines, "File Input:\\n", said), said + 1) << r.out;
-  EXPECT_GE(IndexOf(lines, "objects: none", said), 0) << r.out;
+  ASSERT_EQ(::mkfifo(Path("unwritten.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Path("written.txt").c_str(), 0600), 0);
+  // Read and write end in one, so the open never waits; the line fits the pipe.
+  const int writer = ::open(Path("written.txt").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string line = "France,Paris\r\n";
+  ASSERT_EQ(::write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  const FileAndReason cases[] = {
+      {Path("routes.txt"), "Is a directory"},
+      {Path("unwritten.txt"), "Not a regular file"},
+      {Path("written.txt"), "Not a regular file"},
+      {"/dev/stdin", "Not a regular file"},  // the tests' standard input is /dev/null
+  };
+  for (const auto& c : cases) {
+    const RunResult r = vtest::RunHost({"--writable", Path("writable"), "-e", "command 1037989", "-e",
+                                        "set 40011 \"" + c.file + "\"", "-e", "press 40011", "-e", "print gadget 40012",
+                                        "-e", "close", "-e", "print scene"},
+                                       dir_.string(), 20);
+    ASSERT_FALSE(r.timedOut) << c.file;
+    ASSERT_EQ(r.status, 0) << c.file << ": " << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    const int said = IndexOf(lines, "console: Cannot read the batch file " + c.file + ": " + c.reason);
+    ASSERT_GE(said, 0) << r.out;
+    EXPECT_EQ(IndexOf(lines, "File Input:\\n", said), said + 1) << r.out;
+    EXPECT_GE(IndexOf(lines, "objects: none", said), 0) << r.out;
+  }
+  ::close(writer);
 }
 
 // Texts from outside (a batch file's city, a search answer's place names) keep every printed

@@ -18,9 +18,6 @@ struct FormError {
   std::string message;
 };
 
-// Deeper trees than this are refused rather than risking the stack.
-constexpr int kMaxDepth = 1000;
-
 [[noreturn]] void Fail(const std::string& path, const std::string& message) { throw FormError{path, message}; }
 
 const Json* Optional(const Json& obj, const char* key) {
@@ -136,7 +133,7 @@ class DocumentReader {
  private:
   host::Layer* ReadLayer(const Json& j, const std::string& path, host::Layer* parent, host::Layer* pred, int depth) {
     ExpectObject(j, path);
-    if (depth > kMaxDepth) Fail(path, "layers nested too deeply");
+    if (depth > kDeepestLevel) Fail(path, NestedTooDeeply("layers"));
     const std::string name = ToText(Required(j, "name", path), MemberPath(path, "name"));
     host::Layer* layer = host::Layer::Alloc();
     if (!layer) Fail(path, "the host could not make a layer");
@@ -322,7 +319,7 @@ class DocumentReader {
 
   host::BaseObject* ReadDocumentObject(const Json& j, const std::string& path, host::BaseObject* parent,
                                        host::BaseObject* pred, int depth) {
-    if (depth > kMaxDepth) Fail(path, "objects nested too deeply");
+    if (depth > kDeepestLevel) Fail(path, NestedTooDeeply("objects"));
     host::BaseObject* op = MakeObject(j, path);
     // In the document at once, so that it owns the object whatever happens next.
     doc_->InsertObject(op, parent, pred);
@@ -333,7 +330,7 @@ class DocumentReader {
   }
 
   void ReadCacheObject(host::BaseObject* op, const Json& j, const std::string& path, int depth) {
-    if (depth > kMaxDepth) Fail(path, "objects nested too deeply");
+    if (depth > kDeepestLevel) Fail(path, NestedTooDeeply("objects"));
     FillObject(op, j, path, depth);
     cacheObjects_.push_back(op);
     ReadChildren(op, j, path, depth, false);
@@ -350,7 +347,7 @@ class DocumentReader {
       if (inDocument) {
         pred = ReadDocumentObject((*children)[i], p, op, pred, depth + 1);
       } else {
-        if (depth + 1 > kMaxDepth) Fail(p, "objects nested too deeply");
+        if (depth + 1 > kDeepestLevel) Fail(p, NestedTooDeeply("objects"));
         host::BaseObject* child = MakeObject((*children)[i], p);
         child->InsertUnder(op, pred);
         ReadCacheObject(child, (*children)[i], p, depth + 1);

@@ -75,13 +75,19 @@ Json ObjectHeadJson(host::BaseObject& op) {
   return j;
 }
 
-Json LayerJson(host::Document& doc, const host::Layer& layer) {
+// What JSON cannot hold, or the reader would refuse, where the writing stopped.
+struct Unwritable {
+  std::string reason;
+};
+
+Json LayerJson(host::Document& doc, const host::Layer& layer, int level) {
+  if (level > kDeepestLevel) throw Unwritable{NestedTooDeeply("layers")};
   Json j;
   j["name"] = layer.Name().ToUtf8();
   j["bits"] = layer.Bits();
   j["color"] = VectorJson(layer.GetSettings(&doc, 1).color);
   Json children = Json::array();
-  for (const host::Layer* child : layer.Children()) children.push_back(LayerJson(doc, *child));
+  for (const host::Layer* child : layer.Children()) children.push_back(LayerJson(doc, *child, level + 1));
   j["children"] = children;
   return j;
 }
@@ -110,13 +116,9 @@ std::string NonFinitePlace(const Json& value, const std::string& path) {
   return path;
 }
 
-// A number that JSON cannot hold, where the writing stopped.
-struct NotFinite {
-  std::string place;
-};
-
 // Writes the document as the JSON library prints it (two-space indent), but object by object,
-// so that a large scene never stands in memory twice. Throws NotFinite at a NaN or infinity.
+// so that a large scene never stands in memory twice. Throws Unwritable at a NaN or infinity
+// and at an object deeper than the reader reads.
 class DocumentStream {
  public:
   explicit DocumentStream(std::ostream& out) : out_(out) {}
@@ -131,7 +133,7 @@ class DocumentStream {
     Member(&first, 1, "", "time", Json::array({t.num, t.den}));
     Member(&first, 1, "", "active", NameOrNull(doc.GetActiveObject()));
     Json layers = Json::array();
-    for (const host::Layer* layer : doc.GetLayerHead()->Layers()) layers.push_back(LayerJson(doc, *layer));
+    for (const host::Layer* layer : doc.GetLayerHead()->Layers()) layers.push_back(LayerJson(doc, *layer, 0));
     Member(&first, 1, "", "layers", layers);
     Json materials = Json::array();
     for (const host::Material* mat : doc.Materials()) {
@@ -140,7 +142,7 @@ class DocumentStream {
     }
     Member(&first, 1, "", "materials", materials);
     Key(&first, 1, "objects");
-    Objects(doc.FirstObject(), 1, "objects");
+    Objects(doc.FirstObject(), 1, "objects", 0);
     out_ << "\n}\n";
   }
 
@@ -171,27 +173,29 @@ class DocumentStream {
   void Member(bool* first, int depth, const std::string& path, const char* key, const Json& value) {
     Key(first, depth, key);
     // The place is spelled out only when it is needed.
-    if (!AllFinite(value)) throw NotFinite{NonFinitePlace(value, MemberPath(path, key))};
+    if (!AllFinite(value)) throw Unwritable{NonFinitePlace(value, MemberPath(path, key)) + " is not a finite number"};
     Value(value, depth);
   }
 
-  void Object(host::BaseObject& op, int depth, const std::string& path) {
+  // op at level below the top; depth is the indent.
+  void Object(host::BaseObject& op, int depth, const std::string& path, int level) {
+    if (level > kDeepestLevel) throw Unwritable{NestedTooDeeply("objects")};
     out_ << "{";
     bool first = true;
     const Json head = ObjectHeadJson(op);
     for (const auto& item : head.items()) Member(&first, depth + 1, path, item.key().c_str(), item.value());
     if (host::BaseObject* cache = op.GetCache()) {
       Key(&first, depth + 1, "cache");
-      Object(*cache, depth + 1, MemberPath(path, "cache"));
+      Object(*cache, depth + 1, MemberPath(path, "cache"), level + 1);
     }
     Key(&first, depth + 1, "children");
-    Objects(op.Down(), depth + 1, MemberPath(path, "children"));
+    Objects(op.Down(), depth + 1, MemberPath(path, "children"), level + 1);
     Indent(depth);
     out_ << "}";
   }
 
-  // The list at path that starts at first (an object and its next siblings).
-  void Objects(host::BaseObject* first, int depth, const std::string& path) {
+  // The list at path that starts at first (an object and its next siblings, at level).
+  void Objects(host::BaseObject* first, int depth, const std::string& path, int level) {
     if (!first) {
       out_ << "[]";
       return;
@@ -201,7 +205,7 @@ class DocumentStream {
     for (host::BaseObject* op = first; op; op = op->Next(), ++index) {
       if (op != first) out_ << ',';
       Indent(depth + 1);
-      Object(*op, depth + 1, ItemPath(path, index));
+      Object(*op, depth + 1, ItemPath(path, index), level);
     }
     Indent(depth);
     out_ << "]";
@@ -234,8 +238,8 @@ bool WriteDocument(std::ostream& out, host::Document& doc, std::string* refusal)
   try {
     DocumentStream(out).Write(doc);
     return true;
-  } catch (const NotFinite& e) {
-    *refusal = e.place + " is not a finite number";
+  } catch (const Unwritable& e) {
+    *refusal = e.reason;
     return false;
   }
 }

@@ -213,6 +213,10 @@ bool ScriptRunner::AddObject(const Command& c) {
   if (c.hasParent) {
     parent = doc->SearchObject(host::String::FromUtf8(c.parent));
     if (!parent) return Fail(c, "no object named \"" + c.parent + "\" in the document");
+    // No document could keep a deeper object, and the scene's walks would risk the stack.
+    int level = 1;
+    for (const host::BaseObject* p = parent; p->Up(); p = p->Up()) ++level;
+    if (level > kDeepestLevel) return Fail(c, NestedTooDeeply("objects"));
   }
   host::BaseObject* op = host::BaseObject::Alloc(c.number);
   if (!op) return Fail(c, "cannot make an object of type " + std::to_string(c.number));

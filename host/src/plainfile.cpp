@@ -1,6 +1,8 @@
 // Plain byte files on top of stdio.
 #include "host/plainfile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,53 @@ void PlainFile::Free(PlainFile*& file) { Delete(file); }
 
 PlainFile::~PlainFile() { Close(); }
 
+namespace {
+
+// Not a system error: the host's own refusal of a file that is not a regular one.
+constexpr int kNotRegularFile = -1;
+
+// A file to read, or nullptr with *err. Opened without waiting (a pipe that no one writes
+// would hold open() for ever) and refused unless it is a regular file: a pipe, a terminal or
+// a device has no length to read up to, and could block every read after.
+std::FILE* OpenForReading(const char* path, int* err) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return nullptr;
+  }
+  struct stat st {};
+  *err = 0;
+  if (::fstat(fd, &st) != 0) {
+    *err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    *err = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+  }
+  if (*err != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  std::FILE* fp = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(fd, "rb");
+  if (!fp) {
+    *err = errno;
+    ::close(fd);
+  }
+  return fp;
+}
+
+// Waits for the exclusive lock on fp's file, which Close gives back.
+bool LockForAppending(std::FILE* fp, int* err) {
+  while (::flock(fileno(fp), LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      *err = errno;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool PlainFile::Open(const Filename& name, Int32 mode, Int32 /*errorFlags*/, Int32 /*byteOrder*/, Int32 /*type*/,
                      Int32 /*creator*/) {
   Close();
@@ -28,13 +77,20 @@ bool PlainFile::Open(const Filename& name, Int32 mode, Int32 /*errorFlags*/, Int
   if (!how) return Failed(EINVAL);
   // The system's own answer to an empty name.
   if (name.IsEmpty()) return Failed(ENOENT);
+  int err = 0;
   errno = 0;
-  std::FILE* fp = std::fopen(name.Path().c_str(), how);
-  if (!fp) return Failed(errno);
-  // fopen lets a folder open for reading; only regular files are files here.
+  std::FILE* fp = mode == kFileRead ? OpenForReading(name.Path().c_str(), &err) : std::fopen(name.Path().c_str(), how);
+  if (!fp) return Failed(mode == kFileRead ? err : errno);
+  // Appends of other processes wait until Close, so that the length below stays the file's
+  // end: a write that fails can be cut back to it without taking their lines.
+  if (mode == kFileAppend && !LockForAppending(fp, &err)) {
+    std::fclose(fp);
+    return Failed(err);
+  }
+  // Only regular files and devices such as /dev/full are written; a folder is no file here.
   struct stat st {};
   if (::fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    err = S_ISDIR(st.st_mode) ? EISDIR : errno;
     std::fclose(fp);
     return Failed(err);
   }
@@ -100,7 +156,10 @@ Int64 PlainFile::Length() const { return length_; }
 
 Int64 PlainFile::Position() const { return position_; }
 
-String PlainFile::ErrorReason() const { return error_ == 0 ? String() : String(std::strerror(error_)); }
+String PlainFile::ErrorReason() const {
+  if (error_ == kNotRegularFile) return String("Not a regular file");
+  return error_ == 0 ? String() : String(std::strerror(error_));
+}
 
 bool PlainFile::Failed(int err) {
   // A write that stopped short without a reason still failed.

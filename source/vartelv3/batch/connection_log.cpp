@@ -31,7 +31,8 @@ host::Filename LogPath(const host::Document& doc) {
 }
 
 // Writes the whole line or, when the disk takes only part of it, nothing: a cut line would
-// glue the next one onto it.
+// glue the next one onto it. The open holds the log locked, so its length is still the end
+// and the cut takes back no line of another process.
 bool AppendWholeLine(host::PlainFile* file, const char* bytes, Int64 count) {
   const Int64 before = file->Length();
   if (file->WriteBlock(bytes, count)) return true;
