@@ -19,6 +19,11 @@ struct HostRun {
 HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds = 60,
                 long long fileSizeLimit = -1);
 
+// As RunHost, with the test's environment changed for vartel-host alone: "NAME=VALUE" sets
+// NAME, a bare "NAME" removes it.
+HostRun RunHostWithEnvironment(const std::vector<std::string>& args, const std::string& workDir,
+                               const std::vector<std::string>& changes, int timeoutSeconds = 60);
+
 std::vector<std::string> Lines(const std::string& text);
 
 }  // namespace vtest
