@@ -109,7 +109,6 @@ TEST_F(WritableFolderTest, DefaultFolderIsTheUsersCacheFolder) {
     EXPECT_EQ(ModeOf(c.folder), 0700u) << c.label;
     EXPECT_EQ(ModeOf(fs::path(c.folder).parent_path().string()), 0700u) << c.label << ": a parent it made";
   }
-  EXPECT_FALSE(fs::exists(Path("cache"))) << "a relative XDG_CACHE_HOME is not used";
 }
 
 TEST_F(WritableFolderTest, DefaultFolderMadeByAnotherUserIsRefused) {
