@@ -1,4 +1,4 @@
-// File names as UTF-8 paths with "/" between folders, and the host's folders.
+// File names as the paths' own bytes with "/" between folders, and the host's folders.
 #include "host/filename.h"
 
 #include <pwd.h>

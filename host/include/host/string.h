@@ -52,8 +52,9 @@ class String {
   String ToUpper() const;
   String ToLower() const;
 
-  // In UTF-8 a lone U+DC80..U+DCFF is its byte again (see FromFileBytes); any other lone
-  // surrogate is U+FFFD.
+  // In UTF-8 below, a lone U+DC80..U+DCFF is its byte again (see FromFileBytes) and any other
+  // lone surrogate is U+FFFD.
+
   // Length in the given 8-bit encoding (without terminator).
   Int32 EncodedLength(Encoding enc) const;
   // Writes at most size-1 bytes and a terminating zero.
