@@ -10,12 +10,14 @@
 #include "host/dialog.h"
 #include "host/document.h"
 #include "host/filename.h"
+#include "host/one_line_text.h"
 #include "host/plugin.h"
 #include "module_loader.h"
 #include "options.h"
 #include "script_parser.h"
 #include "script_runner.h"
 #include "script_source.h"
+#include "writable_folder.h"
 
 namespace {
 
@@ -25,27 +27,32 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// Standard error keeps to one line a message too, escaped as the console lines are; the bytes
+// of a file name that are no UTF-8 show as \xHH.
+std::string OneLine(const std::string& text) { return host::OneLineText(host::String::FromFileBytes(text)); }
+
 void Complain(const std::string& message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "vartel-host: %s\n", message.c_str());
+  std::fprintf(stderr, "vartel-host: %s\n", OneLine(message).c_str());
   std::fflush(stderr);
 }
 
-bool PrepareWritableFolder(const std::string& requested, std::string* error) {
-  std::error_code ec;
-  fs::path dir = requested.empty() ? fs::temp_directory_path(ec) / "vartel-writable" : fs::path(requested);
-  if (ec) {
-    *error = "no system temp folder for the writable folder: " + ec.message();
-    return false;
+// Exit status for a writable folder that is not ready.
+int PrepareWritableFolder(const std::string& requested) {
+  std::string folder;
+  std::string error;
+  switch (app::PrepareWritableFolder(requested, &folder, &error)) {
+    case app::WritableFolderResult::kReady:
+      host::SetWritableFolder(host::Filename(folder));
+      return kExitOk;
+    case app::WritableFolderResult::kCannotMake:
+      Complain(error);
+      return kExitFailed;
+    case app::WritableFolderResult::kRefused:
+      Complain(error);
+      return kExitUsage;
   }
-  dir = fs::absolute(dir, ec);
-  fs::create_directories(dir, ec);
-  if (ec || !fs::is_directory(dir)) {
-    *error = "cannot create the writable folder " + dir.string() + (ec ? ": " + ec.message() : "");
-    return false;
-  }
-  host::SetWritableFolder(host::Filename(dir.string()));
-  return true;
+  return kExitFailed;
 }
 
 void NameActiveDocument(const std::string& documentFile) {
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   const app::ParseResult parsed = app::ParseOptions(argc, argv);
   if (!parsed.ok) {
-    std::fprintf(stderr, "vartel-host: %s\n%s", parsed.error.c_str(), app::UsageText().c_str());
+    std::fprintf(stderr, "vartel-host: %s\n%s", OneLine(parsed.error).c_str(), app::UsageText().c_str());
     return kExitUsage;
   }
   const app::Options& options = parsed.options;
@@ -106,9 +113,8 @@ int main(int argc, char** argv) {
   }
 
   app::InstallEventPrinter();
-  if (!PrepareWritableFolder(options.writableFolder, &error)) {
-    Complain(error);
-    return kExitFailed;
+  if (const int folderStatus = PrepareWritableFolder(options.writableFolder); folderStatus != kExitOk) {
+    return folderStatus;
   }
   NameActiveDocument(options.documentFile);
 

@@ -9,7 +9,7 @@ namespace app {
 
 struct Options {
   std::string documentFile;   // empty: an unsaved document
-  std::string writableFolder; // empty: the default under the system temp folder
+  std::string writableFolder; // empty: the default in the user's cache folder
   std::string moduleFile;     // empty: vartel.so beside the program
   host::Int32 apiVersion = 0;
   std::string scriptFile;     // empty: no script file

@@ -1,7 +1,9 @@
-// File names as UTF-8 paths with "/" between folders, and the host's folders.
+// File names as the paths' own bytes with "/" between folders, and the host's folders.
 #include "host/filename.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -77,14 +79,23 @@ Filename Filename::WithoutSuffix() const {
   return Filename(path_.substr(0, dot));
 }
 
+Filename DefaultWritableFolder() {
+  // A relative XDG_CACHE_HOME is invalid and ignored.
+  const std::string cache = EnvOrEmpty("XDG_CACHE_HOME");
+  if (!cache.empty() && cache.front() == '/') return Filename(Join(cache, "vartel"));
+  std::string home = EnvOrEmpty("HOME");
+  if (home.empty()) {
+    const passwd* user = ::getpwuid(::geteuid());
+    if (user && user->pw_dir) home = user->pw_dir;
+  }
+  if (home.empty()) return Filename();
+  return Filename(Join(Join(home, ".cache"), "vartel"));
+}
+
 Filename HostFolder(Int32 kind) {
   if (kind != kFolderWritable) return Filename();
   if (!WritableOverride().IsEmpty()) return WritableOverride();
-  const std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
-  if (!config.empty()) return Filename(Join(config, "vartel"));
-  const std::string home = EnvOrEmpty("HOME");
-  if (!home.empty()) return Filename(Join(home, ".vartel"));
-  return Filename();
+  return DefaultWritableFolder();
 }
 
 void SetWritableFolder(const Filename& dir) { WritableOverride() = dir; }

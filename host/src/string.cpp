@@ -29,8 +29,16 @@ void AppendCodePoint(std::u16string* out, UInt32 cp) {
   }
 }
 
-// Decodes UTF-8; an ill-formed sequence becomes one U+FFFD per maximal invalid part.
-std::u16string DecodeUtf8(const unsigned char* s, Int64 count) {
+// A byte of a file name that is no UTF-8 stands as one of these lone low surrogates, which
+// UTF-8 cannot encode, so that it turns back into the same byte.
+constexpr char16_t kEscapedByteBase = 0xDC00;
+constexpr UInt32 kEscapedByteFlag = 0x80000000u;  // a walked "code point" that is one raw byte
+
+bool IsEscapedByte(UInt32 c) { return c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF; }
+
+// Decodes UTF-8. An ill-formed sequence becomes one U+FFFD per maximal invalid part, or, when
+// bytes are kept, each of its bytes its own U+DC80..U+DCFF.
+std::u16string DecodeUtf8(const unsigned char* s, Int64 count, bool keepBytes) {
   std::u16string out;
   Int64 i = 0;
   while (i < count) {
@@ -57,7 +65,7 @@ std::u16string DecodeUtf8(const unsigned char* s, Int64 count) {
       if (b == 0xF0) lo = 0x90;
       if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
     } else {
-      out.push_back(kReplacement);
+      out.push_back(keepBytes ? static_cast<char16_t>(kEscapedByteBase + b) : kReplacement);
       ++i;
       continue;
     }
@@ -79,6 +87,8 @@ std::u16string DecodeUtf8(const unsigned char* s, Int64 count) {
     }
     if (ok) {
       AppendCodePoint(&out, cp);
+    } else if (keepBytes) {
+      for (Int64 k = i; k < j; ++k) out.push_back(static_cast<char16_t>(kEscapedByteBase + s[k]));
     } else {
       out.push_back(kReplacement);
     }
@@ -87,7 +97,8 @@ std::u16string DecodeUtf8(const unsigned char* s, Int64 count) {
   return out;
 }
 
-// Walks the text as code points: surrogate pairs combined, lone surrogates as U+FFFD.
+// Walks the text as code points: surrogate pairs combined, a lone U+DC80..U+DCFF as its byte
+// (flagged), other lone surrogates as U+FFFD.
 template <typename Fn>
 void ForEachCodePoint(const std::u16string& chars, Fn fn) {
   const std::size_t n = chars.size();
@@ -96,6 +107,8 @@ void ForEachCodePoint(const std::u16string& chars, Fn fn) {
     if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(chars[i + 1])) {
       c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<UInt32>(chars[i + 1]) - 0xDC00);
       ++i;
+    } else if (IsEscapedByte(c)) {
+      c = kEscapedByteFlag | (c - kEscapedByteBase);
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
       c = kReplacement;
     }
@@ -103,9 +116,16 @@ void ForEachCodePoint(const std::u16string& chars, Fn fn) {
   }
 }
 
-int Utf8Length(UInt32 cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+int Utf8Length(UInt32 cp) {
+  if (cp & kEscapedByteFlag) return 1;
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
 
 void PutUtf8(UInt32 cp, char* out) {
+  if (cp & kEscapedByteFlag) {
+    out[0] = static_cast<char>(cp & 0xFF);
+    return;
+  }
   switch (Utf8Length(cp)) {
     case 1:
       out[0] = static_cast<char>(cp);
@@ -153,10 +173,16 @@ String String::FromBytes(const char* bytes, Int64 count, Encoding enc) {
   if (!bytes || count <= 0) return s;
   const auto* u = reinterpret_cast<const unsigned char*>(bytes);
   if (enc == Encoding::kUtf8) {
-    s.chars_ = DecodeUtf8(u, count);
+    s.chars_ = DecodeUtf8(u, count, false);
   } else {
     s.chars_.assign(u, u + count);
   }
+  return s;
+}
+
+String String::FromFileBytes(const std::string& bytes) {
+  String s;
+  s.chars_ = DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<Int64>(bytes.size()), true);
   return s;
 }
 

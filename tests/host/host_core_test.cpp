@@ -100,22 +100,28 @@ TEST(FilenameParts, TextAndEquality) {
 
 using HostFolders = TempFolder;
 
-TEST_F(HostFolders, WritableFolderIsTheOneSetOrAConfigFolder) {
+TEST_F(HostFolders, WritableFolderIsTheOneSetOrTheUsersCacheFolder) {
   SetWritableFolder(Filename(dir_));
   EXPECT_EQ(HostFolder(kFolderWritable).Path(), dir_);
   EXPECT_TRUE(HostFolder(1).IsEmpty());
 
   SetWritableFolder(Filename());
-  const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+  const char* savedXdg = std::getenv("XDG_CACHE_HOME");
   const std::string xdg = savedXdg ? savedXdg : "";
-  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
-  EXPECT_EQ(HostFolder(kFolderWritable).Path(), "/cfg/vartel");
-  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("XDG_CACHE_HOME", "/cache", 1);
+  EXPECT_EQ(HostFolder(kFolderWritable).Path(), "/cache/vartel");
   const char* home = std::getenv("HOME");
   if (home && *home) {
-    EXPECT_EQ(HostFolder(kFolderWritable).Path(), std::string(home) + "/.vartel");
+    ::setenv("XDG_CACHE_HOME", "relative", 1);  // not absolute: ignored
+    EXPECT_EQ(HostFolder(kFolderWritable).Path(), std::string(home) + "/.cache/vartel");
+    ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(HostFolder(kFolderWritable).Path(), std::string(home) + "/.cache/vartel");
   }
-  if (savedXdg) ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  if (savedXdg) {
+    ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CACHE_HOME");
+  }
 }
 
 TEST_F(HostFolders, CreateFolderMakesOneLevel) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "host/filename.h"
 #include "host/one_line_text.h"
 #include "host/string.h"
 
@@ -210,6 +211,60 @@ TEST(StringEncoding, Utf8BadInputBecomesReplacementCharacters) {
   EXPECT_EQ(lone.EncodedLength(Encoding::kUtf8), 7);
 }
 
+// A file name's bytes that are no UTF-8 stand as U+DC80..U+DCFF in the host string and come
+// back as the same bytes through every UTF-8 conversion and through a Filename.
+TEST(FileNameBytes, EachByteOutsideUtf8IsKeptAndComesBack) {
+  struct Case {
+    std::string bytes;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"caf\xE9", u"caf\xDCE9"},                          // Latin-1 é
+      {"caf\xC3\xA9", u"caf\u00E9"},                      // UTF-8 é stays a letter
+      {"\xFF" "a\x80", u"\xDCFF" "a\xDC80"},
+      {"a\xC3", u"a\xDCC3"},                              // cut off at the end
+      {"\xE2\x82" "b", u"\xDCE2\xDC82" "b"},             // each byte of a cut sequence
+      {"\xC0\xAF", u"\xDCC0\xDCAF"},                      // overlong
+      {"\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},            // U+DC80 encoded: not a kept byte
+      {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},  // above U+10FFFF
+      {"\xF0\x90\x82\x80", u"\xD800\xDC80"},              // U+10080: a pair, not a kept byte
+      {"\n\x01", u"\n\x01"},                              // ASCII is never a kept byte
+  };
+  for (const Case& c : cases) {
+    const String s = String::FromFileBytes(c.bytes);
+    EXPECT_EQ(s.Chars(), c.expected) << c.bytes;
+    EXPECT_EQ(s.ToUtf8(), c.bytes);
+    EXPECT_EQ(s.EncodedLength(Encoding::kUtf8), static_cast<Int32>(c.bytes.size())) << c.bytes;
+    std::string encoded(c.bytes.size() + 1, '#');
+    s.Encode(encoded.data(), static_cast<Int32>(encoded.size()), Encoding::kUtf8);
+    EXPECT_EQ(encoded, c.bytes + '\0');
+    EXPECT_EQ(host::Filename(host::Filename(c.bytes).ToString()).Path(), c.bytes);
+  }
+}
+
+TEST(FileNameBytes, AnyBytesRoundTrip) {
+  auto expectRoundTrip = [](const std::string& bytes) {
+    const String s = String::FromFileBytes(bytes);
+    ASSERT_EQ(s.ToUtf8(), bytes);
+    ASSERT_EQ(s.EncodedLength(Encoding::kUtf8), static_cast<Int32>(bytes.size()));
+  };
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) expectRoundTrip({static_cast<char>(a), static_cast<char>(b)});
+  }
+  // Strings of bytes around the UTF-8 lead and continuation ranges, from a fixed seed.
+  const unsigned char pool[] = {'a', 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF,
+                                0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  unsigned state = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    std::string bytes;
+    for (int len = n % 9; len > 0; --len) {
+      state = state * 1103515245u + 12345u;
+      bytes.push_back(static_cast<char>(pool[(state >> 16) % sizeof pool]));
+    }
+    expectRoundTrip(bytes);
+  }
+}
+
 TEST(StringEncoding, EncodeStopsBeforeTheBufferEndsAndNeverSplitsASequence) {
   const String s = String::FromUtf8("a\xE2\x82\xAC" "b");  // a € b: 1 + 3 + 1 bytes
   struct Case {
@@ -263,6 +318,23 @@ TEST(StringOneLine, EscapesBackslashesAndControlsAndKeepsEverythingElse) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::OneLineText(U16(c.text), c.quote), c.expected) << c.expected;
+  }
+}
+
+TEST(StringOneLine, BytesOfAFileNameThatAreNoUtf8ShowAsHex) {
+  struct Case {
+    std::string bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"caf\xE9.json", "caf\\xE9.json"},
+      {"\xC3\xA9\xE9", "\xC3\xA9\\xE9"},                 // é as UTF-8, then a lone byte
+      {"a\xFF\nb\\\x80", "a\\xFF\\nb\\\\\\x80"},      // escapes around the byte stay
+      {"\xC2\x85|\xC2", "\\u0085|\\xC2"},                   // a C1 control, a cut sequence
+      {"\xF0\x90\x82\x80", "\xF0\x90\x82\x80"},           // U+10080 stays a character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::OneLineText(String::FromFileBytes(c.bytes)), c.expected) << c.expected;
   }
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 // Starts program with argv, its standard streams redirected. Between fork and exec only
 // calls that are safe in the child of a threaded process.
-pid_t Spawn(const std::string& program, const std::vector<char*>& argv, const std::string& outFile,
+pid_t Spawn(const std::string& program, const std::vector<char*>& argv, char* const* envp, const std::string& outFile,
             const std::string& errFile, long long fileSizeLimit) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -34,13 +34,31 @@ pid_t Spawn(const std::string& program, const std::vector<char*>& argv, const st
     const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
   }
-  execve(program.c_str(), argv.data(), environ);
+  execve(program.c_str(), argv.data(), envp);
   _exit(127);
+}
+
+std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// The environment with the changes made: entries "NAME=VALUE" or a bare "NAME" to remove.
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool changed = false;
+    for (const std::string& c : changes) changed = changed || NameOf(c) == NameOf(entry);
+    if (!changed) entries.push_back(entry);
+  }
+  for (const std::string& c : changes) {
+    if (c.find('=') != std::string::npos) entries.push_back(c);
+  }
+  return entries;
 }
 
 }  // namespace
 
-HostProcess::HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit) {
+HostProcess::HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit,
+                         const std::vector<std::string>& environmentChanges) {
   static std::atomic<int> runs{0};
   program_ = std::string(VARTEL_BUILD_DIR) + "/vartel-host";
   const std::string n = std::to_string(++runs);
@@ -49,7 +67,11 @@ HostProcess::HostProcess(const std::vector<std::string>& args, const std::string
   std::vector<char*> argv{const_cast<char*>(program_.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  pid_ = Spawn(program_, argv, outFile_, errFile_, fileSizeLimit);
+  const std::vector<std::string> env = ChangedEnvironment(environmentChanges);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_ = Spawn(program_, argv, envp.data(), outFile_, errFile_, fileSizeLimit);
 }
 
 HostProcess::~HostProcess() {
@@ -85,6 +107,11 @@ HostRun HostProcess::Wait(int timeoutSeconds) {
 HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds,
                 long long fileSizeLimit) {
   return HostProcess(args, workDir, fileSizeLimit).Wait(timeoutSeconds);
+}
+
+HostRun RunHostWithEnvironment(const std::vector<std::string>& args, const std::string& workDir,
+                               const std::vector<std::string>& changes, int timeoutSeconds) {
+  return HostProcess(args, workDir, -1, changes).Wait(timeoutSeconds);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

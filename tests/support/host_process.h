@@ -19,11 +19,17 @@ struct HostRun {
 HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir, int timeoutSeconds = 60,
                 long long fileSizeLimit = -1);
 
+// As RunHost, with the test's environment changed for vartel-host alone: "NAME=VALUE" sets
+// NAME, a bare "NAME" removes it.
+HostRun RunHostWithEnvironment(const std::vector<std::string>& args, const std::string& workDir,
+                               const std::vector<std::string>& changes, int timeoutSeconds = 60);
+
 // A vartel-host started in the background, for a test that acts while it runs; args, workDir
-// and fileSizeLimit as for RunHost.
+// and fileSizeLimit as for RunHost, the environment changed as for RunHostWithEnvironment.
 class HostProcess {
  public:
-  HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit = -1);
+  HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit = -1,
+              const std::vector<std::string>& environmentChanges = {});
   // One not waited for is ended.
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;

@@ -6,6 +6,8 @@
 
 namespace host {
 
+// A path as the file system takes it, byte for byte; as a host string its bytes that are no
+// UTF-8 stand as U+DC80..U+DCFF (String::FromFileBytes) and come back as the same bytes.
 class Filename {
  public:
   Filename() = default;
@@ -21,7 +23,7 @@ class Filename {
   void SetDirectory(const Filename& dir);
   void SetFile(const Filename& file);
   Filename WithoutSuffix() const;
-  String ToString() const { return String::FromUtf8(path_); }
+  String ToString() const { return String::FromFileBytes(path_); }
   const std::string& Path() const { return path_; }
   bool operator==(const Filename& o) const { return path_ == o.path_; }
   bool operator!=(const Filename& o) const { return path_ != o.path_; }
@@ -33,7 +35,11 @@ class Filename {
 // Host folder kinds.
 constexpr Int32 kFolderWritable = 8;
 
-// The host's folder of a kind (only kind 8, the writable folder, is known).
+// The user's own cache folder plus "vartel": $XDG_CACHE_HOME/vartel when that is an absolute
+// path, else ~/.cache/vartel; empty when the user has no home folder.
+Filename DefaultWritableFolder();
+// The host's folder of a kind (only kind 8, the writable folder, is known): the one set, else
+// the default.
 Filename HostFolder(Int32 kind);
 void SetWritableFolder(const Filename& dir);
 // Creates one folder; false when it cannot (an existing folder is fine).

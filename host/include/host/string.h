@@ -22,6 +22,10 @@ class String {
 
   static String FromBytes(const char* bytes, Int64 count, Encoding enc = Encoding::kLatin1);
   static String FromUtf8(const std::string& utf8) { return FromBytes(utf8.data(), static_cast<Int64>(utf8.size()), Encoding::kUtf8); }
+  // A file name's bytes: UTF-8, with each byte that is no part of it kept as the lone
+  // surrogate U+DC80..U+DCFF ("surrogateescape"), which the UTF-8 conversions below turn back
+  // into that byte, so that any name survives the trip.
+  static String FromFileBytes(const std::string& bytes);
   static String FromInt(Int64 value);
   // Automatic digits, never the exponent form (like printf "%f" without trailing zeros).
   static String FromFloat(Float value);
@@ -47,6 +51,9 @@ class String {
   Int32 ToInt32() const;
   String ToUpper() const;
   String ToLower() const;
+
+  // In UTF-8 below, a lone U+DC80..U+DCFF is its byte again (see FromFileBytes) and any other
+  // lone surrogate is U+FFFD.
 
   // Length in the given 8-bit encoding (without terminator).
   Int32 EncodedLength(Encoding enc) const;
