@@ -19,6 +19,7 @@
 #include "support/fixture_http_server.h"
 #include "support/host_process.h"
 #include "support/osm_answer.h"
+#include "support/search_settings.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -55,12 +56,10 @@ class ConcurrentSearchTest : public vtest::TempFolderTest {
  protected:
   void SetUp() override {
     vtest::TempFolderTest::SetUp();
-    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
-    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);
+    vtest::UseLocalSearch(server.BaseUrl());
   }
   void TearDown() override {
-    ::unsetenv("VARTEL_SEARCH_URL");
-    ::unsetenv("VARTEL_SEARCH_INTERVAL");
+    vtest::ForgetSearchSettings();
     vtest::TempFolderTest::TearDown();
   }
 

@@ -15,6 +15,7 @@
 #include "support/host_process.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
+#include "support/search_settings.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -35,13 +36,10 @@ class SearchAnswerFileTest : public vtest::TempFolderTest, public ::testing::Wit
  protected:
   void SetUp() override {
     vtest::TempFolderTest::SetUp();
-    ::setenv("VARTEL_SEARCH_URL", server.BaseUrl().c_str(), 1);
-    ::setenv("VARTEL_SEARCH_INTERVAL", "0", 1);
+    vtest::UseLocalSearch(server.BaseUrl());
   }
   void TearDown() override {
-    ::unsetenv("VARTEL_SEARCH_URL");
-    ::unsetenv("VARTEL_SEARCH_INTERVAL");
-    ::unsetenv("VARTEL_SEARCH_TOTAL_TIMEOUT");
+    vtest::ForgetSearchSettings();
     vtest::TempFolderTest::TearDown();
   }
 
