@@ -16,11 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/fixture_http_server.h"
 #include "support/host_process.h"
+#include "support/local_search_test.h"
 #include "support/osm_answer.h"
-#include "support/search_settings.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -52,17 +50,15 @@ std::vector<City> CitiesOf(const std::string& prefix, int process, int count) {
   return cities;
 }
 
-class ConcurrentSearchTest : public vtest::TempFolderTest {
- protected:
-  void SetUp() override {
-    vtest::TempFolderTest::SetUp();
-    vtest::UseLocalSearch(server.BaseUrl());
-  }
-  void TearDown() override {
-    vtest::ForgetSearchSettings();
-    vtest::TempFolderTest::TearDown();
-  }
+std::string Joined(const std::vector<std::string>& names) {
+  std::ostringstream out;
+  for (std::size_t i = 0; i < names.size() && i < 10; ++i) out << (i ? ", " : "") << names[i];
+  if (names.size() > 10) out << ", ...";
+  return out.str();
+}
 
+class ConcurrentSearchTest : public vtest::LocalSearchTest {
+ protected:
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   // Each city answered with its own place alone.
@@ -132,15 +128,20 @@ class ConcurrentSearchTest : public vtest::TempFolderTest {
     return misplaced;
   }
 
-  vtest::FixtureHttpServer server;
+  // Runs the scripts at once, as often as the rounds say; each process's markers must stand
+  // at its own cities. what names the markers in a failure.
+  void ExpectEachAtItsOwnCities(const std::vector<std::vector<std::string>>& scripts,
+                                const std::vector<std::vector<City>>& cities, const char* what) {
+    for (int round = 0; round < Rounds(); ++round) {
+      const std::vector<Json> scenes = RunAtOnce(scripts);
+      for (std::size_t p = 0; p < scenes.size(); ++p) {
+        const std::vector<std::string> misplaced = Misplaced(scenes[p], cities[p]);
+        EXPECT_TRUE(misplaced.empty()) << "round " << round << ", process " << p << ": " << misplaced.size() << " of "
+                                       << cities[p].size() << " " << what << " misplaced: " << Joined(misplaced);
+      }
+    }
+  }
 };
-
-std::string Joined(const std::vector<std::string>& names) {
-  std::ostringstream out;
-  for (std::size_t i = 0; i < names.size() && i < 10; ++i) out << (i ? ", " : "") << names[i];
-  if (names.size() > 10) out << ", ...";
-  return out.str();
-}
 
 // 8 File Input runs at once, 100 searched names each.
 TEST_F(ConcurrentSearchTest, FileInputRunsAtOnceEachPlaceTheirOwnCities) {
@@ -155,14 +156,7 @@ TEST_F(ConcurrentSearchTest, FileInputRunsAtOnceEachPlaceTheirOwnCities) {
     for (const City& c : cities.back()) out << "Testland," << c.name << "\r\n";
     scripts.push_back({"command 1037989", "set 40011 \"" + batch + "\"", "press 40011"});
   }
-  for (int round = 0; round < Rounds(); ++round) {
-    const std::vector<Json> scenes = RunAtOnce(scripts);
-    for (int p = 0; p < kProcesses; ++p) {
-      const std::vector<std::string> misplaced = Misplaced(scenes[static_cast<std::size_t>(p)], cities[static_cast<std::size_t>(p)]);
-      EXPECT_TRUE(misplaced.empty()) << "round " << round << ", process " << p << ": " << misplaced.size()
-                                     << " of " << kNames << " markers misplaced: " << Joined(misplaced);
-    }
-  }
+  ExpectEachAtItsOwnCities(scripts, cities, "markers");
 }
 
 // 8 processes at once, each taking 40 places from the search dialog for 20 connections.
@@ -184,14 +178,7 @@ TEST_F(ConcurrentSearchTest, SearchDialogPicksAtOnceTakeTheirOwnPlaces) {
     }
     scripts.push_back(script);
   }
-  for (int round = 0; round < Rounds(); ++round) {
-    const std::vector<Json> scenes = RunAtOnce(scripts);
-    for (int p = 0; p < kProcesses; ++p) {
-      const std::vector<std::string> misplaced = Misplaced(scenes[static_cast<std::size_t>(p)], cities[static_cast<std::size_t>(p)]);
-      EXPECT_TRUE(misplaced.empty()) << "round " << round << ", process " << p << ": " << misplaced.size()
-                                     << " of " << kPicks << " picks misplaced: " << Joined(misplaced);
-    }
-  }
+  ExpectEachAtItsOwnCities(scripts, cities, "picks");
 }
 
 }  // namespace

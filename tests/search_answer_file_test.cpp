@@ -11,12 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/fixture_http_server.h"
 #include "support/host_process.h"
+#include "support/local_search_test.h"
 #include "support/module_fixture.h"
 #include "support/osm_answer.h"
-#include "support/search_settings.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -32,17 +30,8 @@ struct Case {
   Ending ending;
 };
 
-class SearchAnswerFileTest : public vtest::TempFolderTest, public ::testing::WithParamInterface<Case> {
+class SearchAnswerFileTest : public vtest::LocalSearchTest, public ::testing::WithParamInterface<Case> {
  protected:
-  void SetUp() override {
-    vtest::TempFolderTest::SetUp();
-    vtest::UseLocalSearch(server.BaseUrl());
-  }
-  void TearDown() override {
-    vtest::ForgetSearchSettings();
-    vtest::TempFolderTest::TearDown();
-  }
-
   std::string AnswerFolder() const { return dir_ + "/writable/vartelv3"; }
   std::vector<std::string> AnswerFolderContents() const {
     std::vector<std::string> names;
@@ -51,8 +40,6 @@ class SearchAnswerFileTest : public vtest::TempFolderTest, public ::testing::Wit
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  vtest::FixtureHttpServer server;
 };
 
 // A place searched in the search dialog and taken as the From side; the dialog and the main

@@ -37,16 +37,22 @@ void SearchAnswerCache::Keep(const std::string& key, bool found, const OsmPlaceA
   try {
     Kept entry{found, {}};
     entry.places.reserve(static_cast<size_t>(results.Count()));
-    host::Int64 bytes = static_cast<host::Int64>(key.size() + sizeof(Kept));
-    for (host::Int64 i = 0; i < results.Count(); ++i) {
-      entry.places.push_back(results[i]);
-      bytes += static_cast<host::Int64>(sizeof(OsmPlace)) + TextBytes(results[i].displayName) +
-               TextBytes(results[i].longitude) + TextBytes(results[i].latitude);
-    }
+    for (host::Int64 i = 0; i < results.Count(); ++i) entry.places.push_back(results[i]);
     answers_.emplace(key, std::move(entry));
-    keptBytes_ += bytes;
   } catch (const std::bad_alloc&) {
   }
+}
+
+host::Int64 SearchAnswerCache::KeptBytes() const {
+  host::Int64 bytes = 0;
+  for (const auto& [key, kept] : answers_) {
+    bytes += static_cast<host::Int64>(key.size() + sizeof(Kept));
+    for (const OsmPlace& place : kept.places) {
+      bytes += static_cast<host::Int64>(sizeof(OsmPlace)) + TextBytes(place.displayName) + TextBytes(place.longitude) +
+               TextBytes(place.latitude);
+    }
+  }
+  return bytes;
 }
 
 }  // namespace vartel

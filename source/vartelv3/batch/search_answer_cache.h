@@ -23,7 +23,7 @@ class SearchAnswerCache {
   Outcome Search(const host::String& country, const host::String& city, bool verbose, OsmPlaceArray& results);
 
   // The bytes of what is kept: the queries, the places' texts and their records.
-  host::Int64 KeptBytes() const { return keptBytes_; }
+  host::Int64 KeptBytes() const;
 
  private:
   struct Kept {
@@ -33,7 +33,6 @@ class SearchAnswerCache {
   void Keep(const std::string& key, bool found, const OsmPlaceArray& results);
 
   std::map<std::string, Kept> answers_;  // query as UTF-8 -> what its search found
-  host::Int64 keptBytes_ = 0;
 };
 
 }  // namespace vartel

@@ -13,9 +13,9 @@ namespace vartel {
 host::Filename AnswerFile();
 
 // Puts the answer that download gives (its bytes into the string it is handed) in the place
-// of answerFile, as the host replaces a file, and keeps it as the answer stored there. The new file is made before download runs and has no name until it replaces
-// the old one, so a download that fails, or a process killed meanwhile, leaves nothing but
-// the previous answer. False, with the previous answer stored as it was, when the file cannot
+// of answerFile, as the host replaces a file, and keeps it as the answer stored there. The new
+// file is made before download runs and has no name until it replaces the old one, so a
+// download that fails, or a process killed meanwhile, leaves nothing but the previous answer. False, with the previous answer stored as it was, when the file cannot
 // be made or written or download answers false.
 bool StoreAnswer(const host::Filename& answerFile, const std::function<bool(std::string*)>& download);
 

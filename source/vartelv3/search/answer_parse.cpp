@@ -151,12 +151,12 @@ bool ParseOsmAnswer(const std::string& answer, OsmPlaceArray& results, const Str
 }
 
 bool ParseOsmResult(OsmPlaceArray& results, const String& country, const String& city) {
-  FlushCityEntries(results);
   // The answer file of another process's search may stand there by now: this process reads
   // what it stored itself.
   const std::string* answer = StoredAnswer(AnswerFile());
-  if (!answer) return false;
-  return ParseOsmAnswer(*answer, results, country, city);
+  if (answer) return ParseOsmAnswer(*answer, results, country, city);
+  FlushCityEntries(results);
+  return false;
 }
 
 }  // namespace vartel
