@@ -1,4 +1,5 @@
 // The connection log: one line per logged connection in a text file beside the document.
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -146,6 +147,29 @@ TEST_F(ConnectionLogTest, AFullDiskIsSaidWithItsReason) {
   EXPECT_FALSE(LogParisLima());
   EXPECT_EQ(Console(), std::vector<std::string>{"Cannot write the connection log " + log + ": No space left on device"});
   EXPECT_TRUE(Messages().empty());
+}
+
+// A file system without locks answers the lock with one of these: the line is appended all the
+// same, as on any file. Any other refusal fails the line with its reason.
+TEST_F(ConnectionLogTest, FileSystemWithoutLocksIsAppendedToUnlocked) {
+  const struct {
+    int answer;
+    const char* reason;  // nullptr: the line is written
+  } cases[] = {{ENOLCK, nullptr}, {EOPNOTSUPP, nullptr}, {ENOSYS, nullptr}, {EBADF, "Bad file descriptor"}};
+  const std::string log = InTemp("Untitled 1.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::filesystem::remove(log);
+    host::faults::AnswerLocksWith(c.answer);
+    host::ClearEvents();
+    EXPECT_EQ(LogParisLima(), c.reason == nullptr);
+    if (c.reason) {
+      EXPECT_EQ(Console(), std::vector<std::string>{"Cannot write the connection log " + log + ": " + c.reason});
+    } else {
+      EXPECT_EQ(vtest::ReadFile(log), kParisLima);
+      EXPECT_TRUE(Console().empty());
+    }
+  }
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+
+#include "open_for_writing.h"
 
 namespace host {
 
@@ -130,10 +131,10 @@ bool WriteAndClose(std::FILE* out, const ContentWriter& writeContent, bool sync,
 }  // namespace
 
 bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error,
-                 TemporaryFile temporary) {
+                 TemporaryFile temporary, OtherTarget other) {
   std::string refusal;
   auto fail = [&](int err) {
-    *error = "cannot write " + file + ": " + (refusal.empty() ? std::strerror(err ? err : EIO) : refusal);
+    *error = "cannot write " + file + ": " + (refusal.empty() ? FileErrorText(err) : refusal);
     return false;
   };
   fs::path target;
@@ -141,17 +142,25 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
 
   // Replacing would get round a file's write protection, which writing into it respects.
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && S_ISREG(old.st_mode) && ::access(target.c_str(), W_OK) != 0) return fail(errno);
 
   int err = 0;
   // A device or pipe is written into: renaming over it would put a plain file in its place.
-  if (exists && !S_ISREG(old.st_mode)) {
-    errno = 0;
-    std::FILE* out = std::fopen(target.c_str(), "wb");
-    if (!out) return fail(errno);
+  if (exists && !S_ISREG(old.st_mode) && other == OtherTarget::kWriteInto) {
+    const int targetFd = OpenForWritingNow(target.c_str(), O_TRUNC, 0666, &err);
+    std::FILE* out = targetFd < 0 ? nullptr : ::fdopen(targetFd, "wb");
+    if (!out) {
+      if (targetFd >= 0) {
+        err = errno;
+        ::close(targetFd);
+      }
+      return fail(err);
+    }
     return WriteAndClose(out, writeContent, false, &err, &refusal) || fail(err);
   }
+  // Replaced, it leaves nothing of its own to the new file.
+  if (exists && !S_ISREG(old.st_mode)) exists = false;
 
   const fs::path folder = FolderOf(target);
   std::string named;

@@ -13,6 +13,7 @@ struct Armed {
   std::set<AllocKind> kinds;
   std::set<Int32> objectTypes;
   std::set<Int32> refusedPlugins;
+  int lockAnswer = 0;
 };
 
 std::mutex g_mutex;
@@ -49,6 +50,11 @@ void RefuseRegistration(Int32 pluginId) {
   State().refusedPlugins.insert(pluginId);
 }
 
+void AnswerLocksWith(int err) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  State().lockAnswer = err;
+}
+
 void Reset() {
   std::lock_guard<std::mutex> lock(g_mutex);
   State() = Armed();
@@ -68,6 +74,11 @@ bool ShouldFail(AllocKind kind, Int32 type) {
 bool RegistrationRefused(Int32 pluginId) {
   std::lock_guard<std::mutex> lock(g_mutex);
   return State().refusedPlugins.count(pluginId) != 0;
+}
+
+int LockAnswer() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return State().lockAnswer;
 }
 
 }  // namespace host::faults

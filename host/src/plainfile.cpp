@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
+#include <thread>
 
 #include "host/faults.h"
 #include "host/memory.h"
+#include "open_for_writing.h"
 
 namespace host {
 
@@ -24,9 +27,6 @@ void PlainFile::Free(PlainFile*& file) { Delete(file); }
 PlainFile::~PlainFile() { Close(); }
 
 namespace {
-
-// Not a system error: the host's own refusal of a file that is not a regular one.
-constexpr int kNotRegularFile = -1;
 
 // A file to read, or nullptr with *err. Opened without waiting (a pipe that no one writes
 // would hold open() for ever) and refused unless it is a regular file: a pipe, a terminal or
@@ -57,15 +57,42 @@ std::FILE* OpenForReading(const char* path, int* err) {
   return fp;
 }
 
-// Waits for the exclusive lock on fp's file, which Close gives back.
+// A file to write (kFileWrite) or append to, or nullptr with *err; the open never waits.
+std::FILE* OpenForWriting(const char* path, Int32 mode, int* err) {
+  const int fd = OpenForWritingNow(path, O_CREAT | (mode == kFileWrite ? O_TRUNC : O_APPEND), 0666, err);
+  if (fd < 0) return nullptr;
+  std::FILE* fp = ::fdopen(fd, mode == kFileWrite ? "wb" : "ab");
+  if (!fp) {
+    *err = errno;
+    ::close(fd);
+  }
+  return fp;
+}
+
+// Takes the exclusive lock on fp's file, which Close gives back. A lock that another program
+// holds is waited for up to kLockWaitSeconds, without end it would hang the host; a file
+// system without locks is appended to unlocked, as it was before locks were taken.
 bool LockForAppending(std::FILE* fp, int* err) {
-  while (::flock(fileno(fp), LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      *err = errno;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLockWaitSeconds);
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    const int answer = faults::LockAnswer();
+    if (answer == 0 && ::flock(fileno(fp), LOCK_EX | LOCK_NB) == 0) return true;
+    const int why = answer != 0 ? answer : errno;
+    if (why == ENOLCK || why == EOPNOTSUPP || why == ENOSYS) return true;
+    if (why == EINTR) continue;
+    if (why != EWOULDBLOCK) {
+      *err = why;
       return false;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      *err = kLockedByAnother;
+      return false;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
-  return true;
 }
 
 }  // namespace
@@ -73,14 +100,14 @@ bool LockForAppending(std::FILE* fp, int* err) {
 bool PlainFile::Open(const Filename& name, Int32 mode, Int32 /*errorFlags*/, Int32 /*byteOrder*/, Int32 /*type*/,
                      Int32 /*creator*/) {
   Close();
-  const char* how = mode == kFileRead ? "rb" : mode == kFileWrite ? "wb" : mode == kFileAppend ? "ab" : nullptr;
-  if (!how) return Failed(EINVAL);
+  if (mode != kFileRead && mode != kFileWrite && mode != kFileAppend) return Failed(EINVAL);
   // The system's own answer to an empty name.
   if (name.IsEmpty()) return Failed(ENOENT);
   int err = 0;
   errno = 0;
-  std::FILE* fp = mode == kFileRead ? OpenForReading(name.Path().c_str(), &err) : std::fopen(name.Path().c_str(), how);
-  if (!fp) return Failed(mode == kFileRead ? err : errno);
+  std::FILE* fp = mode == kFileRead ? OpenForReading(name.Path().c_str(), &err)
+                                    : OpenForWriting(name.Path().c_str(), mode, &err);
+  if (!fp) return Failed(err);
   // Appends of other processes wait until Close, so that the length below stays the file's
   // end: a write that fails can be cut back to it without taking their lines.
   if (mode == kFileAppend && !LockForAppending(fp, &err)) {
@@ -156,10 +183,7 @@ Int64 PlainFile::Length() const { return length_; }
 
 Int64 PlainFile::Position() const { return position_; }
 
-String PlainFile::ErrorReason() const {
-  if (error_ == kNotRegularFile) return String("Not a regular file");
-  return error_ == 0 ? String() : String(std::strerror(error_));
-}
+String PlainFile::ErrorReason() const { return error_ == 0 ? String() : String::FromUtf8(FileErrorText(error_)); }
 
 bool PlainFile::Failed(int err) {
   // A write that stopped short without a reason still failed.

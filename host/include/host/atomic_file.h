@@ -19,11 +19,17 @@ using ContentWriter = std::function<bool(std::FILE* out, std::string* refusal)>;
 // it, else (or always, with kNamed) under a short hidden name of its own in the same folder.
 enum class TemporaryFile { kUnnamedWhereOffered, kNamed };
 
+// What becomes of a target that is no regular file (a pipe, a device, a socket): written into,
+// as a document saved to a pipe or a device, or replaced by a regular file, for a file that is
+// the program's own.
+enum class OtherTarget { kWriteInto, kReplace };
+
 // False with "cannot write FILE: REASON" in *error. A symbolic link is written through to
 // the file it names, also one that does not exist yet; an existing file keeps its owner and
 // group where the system allows it and its permissions; a file that may not be written is not
-// replaced.
+// replaced. Writing into a pipe that nobody reads fails at once.
 bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error,
-                 TemporaryFile temporary = TemporaryFile::kUnnamedWhereOffered);
+                 TemporaryFile temporary = TemporaryFile::kUnnamedWhereOffered,
+                 OtherTarget other = OtherTarget::kWriteInto);
 
 }  // namespace host

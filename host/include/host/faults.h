@@ -1,4 +1,5 @@
-// Failure injection: lets tests and the host program make any host allocation fail.
+// Failure injection: lets tests and the host program make any host allocation fail, and a
+// file system answer locks as one without them does.
 #pragma once
 #include "host/types.h"
 
@@ -31,12 +32,17 @@ void FailAll(AllocKind kind);
 void FailObjectType(Int32 type);
 // Refuse the registration of this plug-in ID.
 void RefuseRegistration(Int32 pluginId);
+// Answer every lock taken on a plain file with this errno from now on, as a file system
+// without locks (ENOLCK) or one that refuses does; 0 gives back the file system's own answers.
+void AnswerLocksWith(int err);
 // Forget every armed failure.
 void Reset();
 
 // Called by the host before each allocation: true when this one must fail.
 bool ShouldFail(AllocKind kind, Int32 type = 0);
 bool RegistrationRefused(Int32 pluginId);
+// Called by the host before each lock of a plain file: the errno to answer, 0 to lock.
+int LockAnswer();
 
 }  // namespace faults
 }  // namespace host

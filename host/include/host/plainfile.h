@@ -17,10 +17,12 @@ class PlainFile {
   static PlainFile* Alloc();
   static void Free(PlainFile*& file);
 
-  // mode: kFileRead (regular files only; opening never waits), kFileWrite (replaces content)
-  // or kFileAppend (creates when missing, writes at the end; holds the file locked against
-  // other appends until Close, so Length is its end until then). byteOrder, type and creator
-  // are kept but have no effect.
+  // mode: kFileRead (regular files only), kFileWrite (replaces content) or kFileAppend
+  // (creates when missing, writes at the end; holds the file locked against other appends
+  // until Close, so Length is its end until then, and waits at most 10 seconds for a lock that
+  // another program holds; a file system without locks is appended to unlocked). No open waits
+  // on a pipe: one that nobody reads fails at once. byteOrder, type and creator are kept but
+  // have no effect.
   bool Open(const Filename& name, Int32 mode, Int32 errorFlags, Int32 byteOrder, Int32 type, Int32 creator);
   void Close();
   // False at the end of the file or on a read error.
@@ -34,8 +36,9 @@ class PlainFile {
   bool Truncate(Int64 length);
   Int64 Length() const;
   Int64 Position() const;
-  // The system's reason ("No space left on device"), or "Not a regular file", for the last
-  // Open, WriteByte or WriteBlock that failed; empty while none has.
+  // The system's reason ("No space left on device"), or the host's own ("Not a regular file",
+  // a pipe nobody reads, a lock another program holds), for the last Open, WriteByte or
+  // WriteBlock that failed; empty while none has.
   String ErrorReason() const;
 
   ~PlainFile();
