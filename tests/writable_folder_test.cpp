@@ -1,14 +1,21 @@
 // vartel-host's writable folder is private to its user: by default the user's cache folder,
 // made with mode 0700; a folder of another user, or one that others may write to, is refused.
+// A user whose home cannot be written gets a folder of their own in the temporary folder, and
+// without any folder vartel-host still runs: only what needs the folder fails, saying why.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/fixture_http_server.h"
 #include "support/host_process.h"
 #include "support/temp_folder.h"
 
@@ -22,6 +29,10 @@ const std::string kStartLines = "console: Vartel V3.0 initialized.\nconsole: Var
 const std::vector<std::string> kLoggedDrawLine = {"-e", "command 1037989", "-e", "set 11004 48",
                                                   "-e", "hold logging",    "-e", "press 100014"};
 constexpr uid_t kOtherUser = 65534;  // nobody
+
+// Cases that run vartel-host as another user need root to become one.
+#define SKIP_UNLESS_ROOT() \
+  if (::geteuid() != 0) GTEST_SKIP() << "running vartel-host as another user needs root"
 
 class WritableFolderTest : public vtest::TempFolderTest {
  protected:
@@ -37,6 +48,24 @@ class WritableFolderTest : public vtest::TempFolderTest {
   static mode_t ModeOf(const std::string& folder) {
     struct stat st {};
     return ::stat(folder.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  }
+
+  static uid_t OwnerOf(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+  }
+
+  // A regular file: no folder can be made under it, not even by root.
+  std::string PlainFile(const std::string& name) const {
+    const std::string file = Path(name);
+    EXPECT_EQ(::close(::open(file.c_str(), O_WRONLY | O_CREAT, 0644)), 0) << file;
+    return file;
+  }
+
+  // The test's folder opened to other users, and a shared temporary folder in it.
+  std::string SharedTemporaryFolder() const {
+    EXPECT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    return MakeFolder("tmp", 01777);
   }
 };
 
@@ -119,6 +148,145 @@ TEST_F(WritableFolderTest, DefaultFolderMadeByAnotherUserIsRefused) {
   const vtest::HostRun r = vtest::RunHostWithEnvironment({}, dir_, {"XDG_CACHE_HOME", "HOME=" + Path("home")});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_EQ(r.err, "vartel-host: refusing the writable folder " + folder + ": it belongs to another user (uid 65534)\n");
+}
+
+// A home that cannot be written, or none at all: the folder is the user's own in the temporary
+// folder, "vartel-" and the user's id, made with mode 0700.
+TEST_F(WritableFolderTest, HomeThatCannotBeWrittenFallsBackToTheTemporaryFolder) {
+  const std::string file = PlainFile("file");
+  const std::string tmp = MakeFolder("tmp", 0755);
+  const std::string folder = tmp + "/vartel-" + std::to_string(::geteuid());
+  struct Case {
+    std::string label;
+    std::vector<std::string> environment;
+  };
+  const std::vector<Case> cases = {
+      {"HOME under a file", {"XDG_CACHE_HOME", "HOME=" + file + "/home", "TMPDIR=" + tmp}},
+      {"XDG_CACHE_HOME under a file", {"XDG_CACHE_HOME=" + file + "/cache", "HOME=" + file, "TMPDIR=" + tmp}},
+  };
+  for (const Case& c : cases) {
+    const vtest::HostRun r = vtest::RunHostWithEnvironment(kLoggedDrawLine, dir_, c.environment);
+    ASSERT_EQ(r.status, 0) << c.label << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.label;
+    EXPECT_EQ(r.out.rfind(kStartLines, 0), 0u) << c.label << ": " << r.out;
+    EXPECT_TRUE(fs::is_regular_file(folder + "/Untitled 1.txt")) << c.label;
+    EXPECT_EQ(ModeOf(folder), 0700u) << c.label;
+    fs::remove_all(folder);
+  }
+}
+
+// A service account (home /nonexistent), or a relative HOME and XDG_CACHE_HOME, which are
+// ignored: vartel-host runs, and makes nothing in the folder it was started from.
+TEST_F(WritableFolderTest, UserWithoutAWritableHomeRunsWithAFolderOfTheirOwn) {
+  SKIP_UNLESS_ROOT();
+  const std::string tmp = SharedTemporaryFolder();
+  const std::string folder = tmp + "/vartel-" + std::to_string(kOtherUser);
+  const std::string start = MakeFolder("start", 0777);
+  struct Case {
+    std::string label;
+    std::vector<std::string> environment;
+  };
+  const std::vector<Case> cases = {
+      {"home /nonexistent", {"XDG_CACHE_HOME", "HOME=/nonexistent", "TMPDIR=" + tmp}},
+      {"relative HOME and XDG_CACHE_HOME", {"XDG_CACHE_HOME=cache", "HOME=home", "TMPDIR=" + tmp}},
+  };
+  std::vector<std::string> args = {"-e", "add 5140 \"x\"", "-e", "print scene"};
+  args.insert(args.end(), kLoggedDrawLine.begin(), kLoggedDrawLine.end());
+  for (const Case& c : cases) {
+    const vtest::HostRun r =
+        vtest::RunHostWithEnvironment(args, start, c.environment, 60, static_cast<int>(kOtherUser), true);
+    ASSERT_EQ(r.status, 0) << c.label << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.label;
+    EXPECT_NE(r.out.find("\n  \"x\" type 5140"), std::string::npos) << c.label << ": " << r.out;
+    EXPECT_TRUE(fs::is_regular_file(folder + "/Untitled 1.txt")) << c.label;
+    EXPECT_EQ(ModeOf(folder), 0700u) << c.label;
+    EXPECT_EQ(OwnerOf(folder), kOtherUser) << c.label;
+    EXPECT_FALSE(fs::exists(start + "/home")) << c.label;
+    EXPECT_FALSE(fs::exists(start + "/cache")) << c.label;
+    fs::remove_all(folder);
+  }
+}
+
+// No folder can be had: vartel-host runs all the same and says once why; the log of a document
+// never saved and a search fail with that reason, and nothing lands in the folder it was
+// started from. A folder in the shared temporary folder that another user could have put
+// there is refused as the default is.
+TEST_F(WritableFolderTest, WithoutAnyWritableFolderTheHostRunsAndWhatNeedsOneSaysWhy) {
+  const std::string file = PlainFile("file");
+  const std::string home = file + "/home";
+  const std::string homeWhy = "cannot create the writable folder " + home + "/.cache/vartel: Not a directory";
+  const std::string id = std::to_string(::geteuid());
+  const std::string start = MakeFolder("start", 0700);
+  struct Case {
+    std::string label;
+    std::string tmp;
+    std::string why;  // for the temporary folder's candidate
+    std::function<bool(const std::string& folder)> plant;  // false: the case cannot be made here
+  };
+  const std::string tmp = MakeFolder("tmp", 0755);
+  const std::string planted = tmp + "/vartel-" + id;
+  const std::vector<Case> cases = {
+      {"TMPDIR under a file", file + "/tmp",
+       "cannot create the writable folder " + file + "/tmp/vartel-" + id + ": Not a directory",
+       [](const std::string&) { return true; }},
+      {"another user's", tmp, "refusing the writable folder " + planted + ": it belongs to another user (uid 65534)",
+       [](const std::string& f) { return ::mkdir(f.c_str(), 0700) == 0 && ::chown(f.c_str(), kOtherUser, 0) == 0; }},
+      {"others may write", tmp,
+       "refusing the writable folder " + planted + ": its group or others may write to it (mode 0777)",
+       [](const std::string& f) { return ::mkdir(f.c_str(), 0700) == 0 && ::chmod(f.c_str(), 0777) == 0; }},
+      {"a link", tmp, "refusing the writable folder " + planted + ": it is a symbolic link",
+       [this](const std::string& f) { return ::symlink(MakeFolder("mine", 0700).c_str(), f.c_str()) == 0; }},
+  };
+  vtest::RefusingPort refusing;
+  std::vector<std::string> args = {"-e", "add 5140 \"x\"", "-e", "print scene"};
+  args.insert(args.end(), kLoggedDrawLine.begin(), kLoggedDrawLine.end());
+  for (const char* line : {"modal 103457989", "set 211003 \"France\"", "set 211001 \"Paris\"", "press 211004 3",
+                           "end", "set 11001 20009", "press 11001"}) {
+    args.insert(args.end(), {"-e", line});
+  }
+  for (const Case& c : cases) {
+    if (!c.plant(planted)) {
+      ADD_FAILURE() << c.label << ": cannot plant " << planted << " (another user's needs root)";
+      continue;
+    }
+    const std::string reason = homeWhy + "; " + c.why;
+    const vtest::HostRun r = vtest::RunHostWithEnvironment(
+        args, start, {"XDG_CACHE_HOME", "HOME=" + home, "TMPDIR=" + c.tmp, "VARTEL_SEARCH_URL=" + refusing.BaseUrl()},
+        60, -1, true);
+    ASSERT_EQ(r.status, 0) << c.label << ": " << r.err;
+    EXPECT_EQ(r.err,
+              "vartel-host: no writable folder, so a search and the log of a document never saved will fail: " +
+                  reason + "\n")
+        << c.label;
+    const std::vector<std::string> lines = vtest::Lines(r.out);
+    const auto at = [&lines](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
+    EXPECT_NE(r.out.find("\n  \"x\" type 5140"), std::string::npos) << c.label << ": " << r.out;
+    EXPECT_NE(at("console: Cannot write the connection log Untitled 1.txt: No writable folder: " + reason), lines.end())
+        << c.label << ": " << r.out;
+    const auto failed = at("console: Error download: ");
+    ASSERT_NE(failed, lines.end()) << c.label << ": " << r.out;
+    EXPECT_EQ(*std::next(failed), "console: No writable folder: " + reason) << c.label;
+    std::vector<std::string> made;
+    for (const auto& entry : fs::directory_iterator(start)) {
+      if (entry.path().filename().string().rfind("host-std", 0) != 0) made.push_back(entry.path().string());
+    }
+    EXPECT_EQ(made, std::vector<std::string>{}) << c.label;
+    fs::remove_all(planted);
+  }
+}
+
+// A folder named with --writable that belongs to another user is refused as theirs, also when
+// this user may not even look into it.
+TEST_F(WritableFolderTest, NamedFolderOfAnotherUserThatCannotBeEnteredIsRefusedAsTheirs) {
+  SKIP_UNLESS_ROOT();
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  const std::string folder = MakeFolder("private", 0700);
+  const vtest::HostRun r = vtest::RunHostWithEnvironment({"--writable", folder, "-e", "command 1037989"}, dir_, {}, 60,
+                                                         static_cast<int>(kOtherUser));
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.err, "vartel-host: refusing the writable folder " + folder + ": it belongs to another user (uid " +
+                       std::to_string(::geteuid()) + ")\n");
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

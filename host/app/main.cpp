@@ -51,6 +51,11 @@ int PrepareWritableFolder(const std::string& requested) {
     case app::WritableFolderResult::kRefused:
       Complain(error);
       return kExitUsage;
+    case app::WritableFolderResult::kNone:
+      // Most of a script needs no writable folder; what does fails with this reason.
+      Complain("no writable folder, so a search and the log of a document never saved will fail: " + error);
+      host::SetNoWritableFolder(error);
+      return kExitOk;
   }
   return kExitFailed;
 }

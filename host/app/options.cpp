@@ -30,9 +30,10 @@ std::string UsageText() {
          "  --document FILE     the active document's file (gives its name and folder;\n"
          "                      loaded when it exists, the default file of 'save')\n"
          "  --writable DIR      the host's writable folder (default: $XDG_CACHE_HOME/vartel,\n"
-         "                      else ~/.cache/vartel); made with mode 0700 when missing, and\n"
-         "                      refused unless it is the user's own and only the user may\n"
-         "                      write to it\n"
+         "                      else ~/.cache/vartel, else $TMPDIR/vartel-UID when the\n"
+         "                      home cannot be written); made with mode 0700 when missing,\n"
+         "                      and refused unless it is the user's own and only the user\n"
+         "                      may write to it\n"
          "  --module FILE       the module to load (default: vartel.so beside this program)\n"
          "  --api-version N     the interface version the host reports (default " +
          std::to_string(host::kKitApiVersion) +

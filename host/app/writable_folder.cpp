@@ -38,14 +38,9 @@ std::string ModeText(mode_t mode) {
   return text;
 }
 
-}  // namespace
-
-WritableFolderResult PrepareWritableFolder(const std::string& requested, std::string* folder, std::string* error) {
-  fs::path dir = requested.empty() ? fs::path(host::DefaultWritableFolder().Path()) : fs::path(requested);
-  if (dir.empty()) {
-    *error = "no home folder for the writable folder: set HOME or XDG_CACHE_HOME, or give --writable";
-    return WritableFolderResult::kCannotMake;
-  }
+// Makes and checks one folder, as PrepareWritableFolder says. With followLink false the folder
+// itself must not be a symbolic link.
+WritableFolderResult PrepareFolder(fs::path dir, bool followLink, std::string* folder, std::string* error) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(dir, ec);
   if (!ec) dir = absolute;
@@ -60,10 +55,17 @@ WritableFolderResult PrepareWritableFolder(const std::string& requested, std::st
   }
   const std::string resolved = real;
   std::free(real);
+  struct stat link {};
+  if (!followLink && ::lstat(dir.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    *error = "refusing " + name + ": it is a symbolic link";
+    return WritableFolderResult::kRefused;
+  }
 
   // The folder itself, not a link that someone could point elsewhere between check and use.
+  // O_PATH needs no permission on the folder: one of another user that this one may not
+  // enter is still told as another user's.
   struct stat st {};
-  const int fd = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(resolved.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     err = errno;
     if (fd >= 0) ::close(fd);
@@ -83,6 +85,34 @@ WritableFolderResult PrepareWritableFolder(const std::string& requested, std::st
   }
   *folder = resolved;
   return WritableFolderResult::kReady;
+}
+
+}  // namespace
+
+WritableFolderResult PrepareWritableFolder(const std::string& requested, std::string* folder, std::string* error) {
+  if (!requested.empty()) return PrepareFolder(requested, true, folder, error);
+
+  std::string why;
+  const host::Filename cache = host::DefaultWritableFolder();
+  if (cache.IsEmpty()) {
+    why = "no home folder (HOME and XDG_CACHE_HOME name no absolute path, and the user database none)";
+  } else {
+    const WritableFolderResult made = PrepareFolder(cache.Path(), true, folder, &why);
+    // A folder of another user in the user's own home is for the user to look at.
+    if (made != WritableFolderResult::kCannotMake) {
+      *error = why;
+      return made;
+    }
+  }
+  // Another user may have made this name in the shared temporary folder: it is refused, and
+  // the host runs without a writable folder rather than not at all.
+  std::string temporaryWhy;
+  if (PrepareFolder(host::TemporaryWritableFolder().Path(), false, folder, &temporaryWhy) ==
+      WritableFolderResult::kReady) {
+    return WritableFolderResult::kReady;
+  }
+  *error = why + "; " + temporaryWhy;
+  return WritableFolderResult::kNone;
 }
 
 }  // namespace app

@@ -8,12 +8,18 @@ enum class WritableFolderResult {
   kReady,
   kCannotMake,  // missing and cannot be made, or not a folder
   kRefused,     // another user's, or others may write to it
+  kNone,        // no default folder could be had: the host runs without one
 };
 
 // Makes the folder (the default one when `requested` is empty) with its missing parents, each
 // with mode 0700, and checks that it belongs to this user and that neither group nor others
 // may write to it. When ready, `folder` is where it really is (links resolved), so that no
 // one can move a link afterwards; else `error` names the folder and says why.
+//
+// The default is the user's cache folder (host::DefaultWritableFolder); when that cannot be
+// made (no home folder, a home that cannot be written), the user's own folder in the system's
+// temporary folder (host::TemporaryWritableFolder), which must not be a link there. When that
+// too cannot be had, kNone with `error` saying why for each.
 WritableFolderResult PrepareWritableFolder(const std::string& requested, std::string* folder, std::string* error);
 
 }  // namespace app

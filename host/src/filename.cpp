@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace host {
 
@@ -15,6 +16,12 @@ namespace {
 Filename& WritableOverride() {
   static Filename folder;
   return folder;
+}
+
+// Why the host has no writable folder; empty while it has one or none was decided.
+std::string& NoWritableFolderReason() {
+  static std::string reason;
+  return reason;
 }
 
 // The folder part of a path: before the last "/"; the root keeps its "/".
@@ -44,6 +51,10 @@ std::string EnvOrEmpty(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
+
+// A folder from the environment counts only as an absolute path: a relative one would make
+// folders wherever the program happens to be started.
+std::string AbsoluteOrEmpty(const std::string& path) { return !path.empty() && path.front() == '/' ? path : ""; }
 
 }  // namespace
 
@@ -80,25 +91,44 @@ Filename Filename::WithoutSuffix() const {
 }
 
 Filename DefaultWritableFolder() {
-  // A relative XDG_CACHE_HOME is invalid and ignored.
-  const std::string cache = EnvOrEmpty("XDG_CACHE_HOME");
-  if (!cache.empty() && cache.front() == '/') return Filename(Join(cache, "vartel"));
-  std::string home = EnvOrEmpty("HOME");
+  const std::string cache = AbsoluteOrEmpty(EnvOrEmpty("XDG_CACHE_HOME"));
+  if (!cache.empty()) return Filename(Join(cache, "vartel"));
+  std::string home = AbsoluteOrEmpty(EnvOrEmpty("HOME"));
   if (home.empty()) {
     const passwd* user = ::getpwuid(::geteuid());
-    if (user && user->pw_dir) home = user->pw_dir;
+    if (user && user->pw_dir) home = AbsoluteOrEmpty(user->pw_dir);
   }
   if (home.empty()) return Filename();
   return Filename(Join(Join(home, ".cache"), "vartel"));
 }
 
+Filename TemporaryWritableFolder() {
+  std::string temporary = AbsoluteOrEmpty(EnvOrEmpty("TMPDIR"));
+  if (temporary.empty()) temporary = "/tmp";
+  return Filename(Join(temporary, "vartel-" + std::to_string(::geteuid())));
+}
+
 Filename HostFolder(Int32 kind) {
-  if (kind != kFolderWritable) return Filename();
+  if (kind != kFolderWritable || !NoWritableFolderReason().empty()) return Filename();
   if (!WritableOverride().IsEmpty()) return WritableOverride();
   return DefaultWritableFolder();
 }
 
-void SetWritableFolder(const Filename& dir) { WritableOverride() = dir; }
+void SetWritableFolder(const Filename& dir) {
+  WritableOverride() = dir;
+  NoWritableFolderReason().clear();
+}
+
+void SetNoWritableFolder(const std::string& reason) {
+  WritableOverride() = Filename();
+  NoWritableFolderReason() = reason.empty() ? "none was set" : reason;
+}
+
+String WritableFolderProblem() {
+  const std::string& reason = NoWritableFolderReason();
+  if (reason.empty() && !HostFolder(kFolderWritable).IsEmpty()) return String();
+  return String::FromFileBytes("No writable folder: " + (reason.empty() ? "no home folder" : reason));
+}
 
 bool CreateFolder(const Filename& dir) {
   if (dir.IsEmpty()) return false;

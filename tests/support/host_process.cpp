@@ -1,6 +1,7 @@
 #include "support/host_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,7 +23,7 @@ namespace {
 // Starts program with argv, its standard streams redirected. Between fork and exec only
 // calls that are safe in the child of a threaded process.
 pid_t Spawn(const std::string& program, const std::vector<char*>& argv, char* const* envp, const std::string& outFile,
-            const std::string& errFile, long long fileSizeLimit) {
+            const std::string& errFile, long long fileSizeLimit, int userId, const char* startFolder) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const int in = open("/dev/null", O_RDONLY);
@@ -33,6 +34,11 @@ pid_t Spawn(const std::string& program, const std::vector<char*>& argv, char* co
     signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+  }
+  if (startFolder && chdir(startFolder) != 0) _exit(127);
+  if (userId >= 0) {
+    const auto id = static_cast<uid_t>(userId);
+    if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(id)) != 0 || setuid(id) != 0) _exit(127);
   }
   execve(program.c_str(), argv.data(), envp);
   _exit(127);
@@ -58,7 +64,7 @@ std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& chan
 }  // namespace
 
 HostProcess::HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit,
-                         const std::vector<std::string>& environmentChanges) {
+                         const std::vector<std::string>& environmentChanges, int userId, bool inWorkDir) {
   static std::atomic<int> runs{0};
   program_ = std::string(VARTEL_BUILD_DIR) + "/vartel-host";
   const std::string n = std::to_string(++runs);
@@ -71,7 +77,8 @@ HostProcess::HostProcess(const std::vector<std::string>& args, const std::string
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  pid_ = Spawn(program_, argv, envp.data(), outFile_, errFile_, fileSizeLimit);
+  pid_ = Spawn(program_, argv, envp.data(), outFile_, errFile_, fileSizeLimit, userId,
+               inWorkDir ? workDir.c_str() : nullptr);
 }
 
 HostProcess::~HostProcess() {
@@ -110,8 +117,9 @@ HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir
 }
 
 HostRun RunHostWithEnvironment(const std::vector<std::string>& args, const std::string& workDir,
-                               const std::vector<std::string>& changes, int timeoutSeconds) {
-  return HostProcess(args, workDir, -1, changes).Wait(timeoutSeconds);
+                               const std::vector<std::string>& changes, int timeoutSeconds, int userId,
+                               bool inWorkDir) {
+  return HostProcess(args, workDir, -1, changes, userId, inWorkDir).Wait(timeoutSeconds);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -20,16 +20,19 @@ HostRun RunHost(const std::vector<std::string>& args, const std::string& workDir
                 long long fileSizeLimit = -1);
 
 // As RunHost, with the test's environment changed for vartel-host alone: "NAME=VALUE" sets
-// NAME, a bare "NAME" removes it.
+// NAME, a bare "NAME" removes it. With userId >= 0 vartel-host runs as that user (and its
+// group), which needs root; with inWorkDir it starts in workDir instead of the test's folder.
 HostRun RunHostWithEnvironment(const std::vector<std::string>& args, const std::string& workDir,
-                               const std::vector<std::string>& changes, int timeoutSeconds = 60);
+                               const std::vector<std::string>& changes, int timeoutSeconds = 60, int userId = -1,
+                               bool inWorkDir = false);
 
 // A vartel-host started in the background, for a test that acts while it runs; args, workDir
-// and fileSizeLimit as for RunHost, the environment changed as for RunHostWithEnvironment.
+// and fileSizeLimit as for RunHost, the environment, user and folder as for
+// RunHostWithEnvironment.
 class HostProcess {
  public:
   HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit = -1,
-              const std::vector<std::string>& environmentChanges = {});
+              const std::vector<std::string>& environmentChanges = {}, int userId = -1, bool inWorkDir = false);
   // One not waited for is ended.
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;

@@ -36,12 +36,20 @@ class Filename {
 constexpr Int32 kFolderWritable = 8;
 
 // The user's own cache folder plus "vartel": $XDG_CACHE_HOME/vartel when that is an absolute
-// path, else ~/.cache/vartel; empty when the user has no home folder.
+// path, else ~/.cache/vartel (HOME when absolute, else the user database's home folder);
+// empty when the user has no home folder.
 Filename DefaultWritableFolder();
+// The user's own folder in the system's temporary folder, for a user whose home cannot be
+// written: $TMPDIR (when absolute, else /tmp) plus "vartel-" and the user's id.
+Filename TemporaryWritableFolder();
 // The host's folder of a kind (only kind 8, the writable folder, is known): the one set, else
-// the default.
+// the default; empty when the host has none (SetNoWritableFolder).
 Filename HostFolder(Int32 kind);
 void SetWritableFolder(const Filename& dir);
+// The host has no writable folder, for this reason: what needs one fails with it.
+void SetNoWritableFolder(const std::string& reason);
+// "No writable folder: REASON" when the host has none; empty while it has one.
+String WritableFolderProblem();
 // Creates one folder; false when it cannot (an existing folder is fine).
 bool CreateFolder(const Filename& dir);
 

@@ -49,7 +49,17 @@ char LogByte(UInt16 c) { return c <= 0xFF ? static_cast<char>(c) : '?'; }
 bool AppendLineLog(const String& fromCountry, const String& fromName, const String& toCountry,
                    const String& toName) {
   const String line = fromCountry + "," + fromName + " > " + toCountry + "," + toName + " \n";
-  const host::Filename path = LogPath(*host::GetActiveDocument());
+  const host::Document& doc = *host::GetActiveDocument();
+  const host::Filename path = LogPath(doc);
+  // A document never saved logs into the writable folder; without one, the bare name would
+  // land in whatever folder the host was started from.
+  if (doc.GetDocumentPath() == host::Filename()) {
+    const String problem = host::WritableFolderProblem();
+    if (!problem.IsEmpty()) {
+      host::ConsoleLine("Cannot write the connection log " + path.ToString() + ": " + problem);
+      return false;
+    }
+  }
 
   const Int32 length = line.Length();
   char* bytes = static_cast<char*>(host::Alloc(Int64{length}));
