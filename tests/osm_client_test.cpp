@@ -458,6 +458,7 @@ TEST_P(OsmDownloadFailureTest, LeavesTheOldAnswerAndTellsTheUser) {
   vtest::RefusingPort refusing;
   std::string base = server.BaseUrl();
   std::string status;  // the refusing status, which verbose mode names
+  std::string reason;  // else a part of the reason it gives on a line of its own
   switch (failure) {
     case Failure::kNotFound404:
       server.Serve("/search", {404, "<html>no such page</html>", {}, false});
@@ -477,20 +478,25 @@ TEST_P(OsmDownloadFailureTest, LeavesTheOldAnswerAndTellsTheUser) {
       break;
     case Failure::kRefused:
       base = refusing.BaseUrl();
+      reason = "(Connection refused)";
       break;
     case Failure::kSilent:
       server.Serve("/search", {200, "", {}, true});
+      reason = "Operation too slow";
       break;
     case Failure::kRedirectToFile:
       vtest::WriteFile(tempDir + "/secret", "not for the request");
       server.Serve("/search", {302, "", {{"Location", "file://" + tempDir + "/secret"}}, false});
+      reason = "Protocol \"file\" not supported";
       break;
     case Failure::kTrickle:  // fast enough never to stall, but without end
       server.Serve("/search", {200, "<", {}, false, 100});
+      reason = "Operation timed out after 3000 milliseconds";
       break;
     case Failure::kFlood:  // an answer without end, as fast as the loopback goes
       server.Serve("/search", {200, std::string(1 << 16, 'x'), {}, false, 0});
       ::setenv("VARTEL_SEARCH_TOTAL_TIMEOUT", "60", 1);  // the size limit, not the clock, ends it
+      reason = "The answer is larger than 16 MiB";
       break;
   }
   ::setenv("VARTEL_SEARCH_URL", base.c_str(), 1);
@@ -506,7 +512,13 @@ TEST_P(OsmDownloadFailureTest, LeavesTheOldAnswerAndTellsTheUser) {
   std::vector<std::string> lines = {"urlstring: " + base + "/search?format=xml&city=Paris&country=France",
                                     "Error download: "};
   if (!status.empty()) lines.push_back("HTTP status: " + status);
-  EXPECT_EQ(Console(), verbose ? lines : std::vector<std::string>{});
+  std::vector<std::string> console = Console();
+  // The reason's numbers (a port, milliseconds) vary; its words do not.
+  if (verbose && !reason.empty()) {
+    lines.push_back(reason);
+    if (console.size() == lines.size() && console.back().find(reason) != std::string::npos) console.back() = reason;
+  }
+  EXPECT_EQ(console, verbose ? lines : std::vector<std::string>{});
   EXPECT_EQ(Pointers(), (std::vector<host::Int32>{host::kPointerBusy, host::kPointerNormal}));
   EXPECT_EQ(host::CurrentPointer(), host::kPointerNormal);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -293,15 +294,20 @@ TEST_F(OsmDialogTest, CloseBoxAcceptsNothing) {
 
 // ---- Searches that fail ----
 
-TEST_F(OsmDialogTest, SecondSearchFindingNothingEmptiesResultsButNotTheList) {
+// The list shows only what OK can take: after a search that found nothing, no place.
+TEST_F(OsmDialogTest, SecondSearchFindingNothingEmptiesResultsAndTheList) {
   RunSearchDialog([&](host::GeDialog& d) {
     Type(d, "France", "Paris");
     d.UserPress(IDC_OSM_SEARCH);
+    ASSERT_TRUE(d.UserSet(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST + 1));
     ServeAnswer({});
     Type(d, "France", "Nowhere");
     EXPECT_TRUE(d.UserPress(IDC_OSM_SEARCH));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Country - City not found: France - Nowhere"});
-    EXPECT_EQ(EntriesOf(d, IDC_OSM_RESULTS), kParisEntries);
+    EXPECT_EQ(EntriesOf(d, IDC_OSM_RESULTS), (Entries{{IDC_OSM_RESULT_FIRST, ""}}));
+    Int32 selected = 0;
+    EXPECT_TRUE(d.GetInt32(IDC_OSM_RESULTS, &selected));
+    EXPECT_EQ(selected, IDC_OSM_RESULT_FIRST);
     EXPECT_EQ(Osm().results.Count(), 0);
     EXPECT_TRUE(d.UserPress(IDC_OSM_OK));
   });
@@ -536,6 +542,42 @@ TEST(SearchThroughTheHost, OnlyAPlaceListedInThisOpeningIsStored) {
     std::filesystem::remove_all(dir);
   }
   vtest::ForgetSearchSettings();
+}
+
+// A search that lists two places, then one that finds nothing, in one opening: the list is
+// empty again, and OK on it stores nothing.
+TEST(SearchThroughTheHost, SearchFindingNothingEmptiesTheList) {
+  vtest::FixtureHttpServer server;
+  server.Serve("/search?format=xml&city=Paris&country=France",
+               {200, vtest::SearchAnswer({{"48.8566", "2.3522", "Paris, France"}, {"33.66", "-95.55", "Paris, Texas"}}),
+                {},
+                false});
+  server.Serve("/search?format=xml&city=Nowhere&country=France", {200, vtest::SearchAnswer({}), {}, false});
+  vtest::UseLocalSearch(server.BaseUrl());
+  const std::string dir = vtest::MakeTempDir();
+  std::vector<std::string> args = {"--writable", dir};
+  for (const char* line : {"command 1037989", "modal 103457989", "set 211003 \"France\"", "set 211001 \"Paris\"",
+                           "press 211004", "set 212004 212006", "print gadget 212004", "set 211001 \"Nowhere\"",
+                           "press 211004", "print gadget 212004", "print dialog", "press 211005", "end",
+                           "set 11001 20009", "press 11001", "press 100014"}) {
+    args.insert(args.end(), {"-e", line});
+  }
+  const vtest::HostRun run = vtest::RunHost(args, dir);
+  vtest::ForgetSearchSettings();
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = vtest::Lines(run.out);
+  const auto at = [&lines](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
+  const auto listed = at("212006 \"Paris, Texas\"");
+  const auto notFound = at("message: Country - City not found: France - Nowhere");
+  ASSERT_NE(listed, lines.end()) << run.out;
+  ASSERT_NE(notFound, lines.end()) << run.out;
+  ASSERT_LT(listed, notFound);
+  EXPECT_EQ(*std::next(notFound), "212005 \"\"") << run.out;
+  EXPECT_EQ(std::count_if(notFound, lines.end(), [](const std::string& l) { return l.find("Paris") != std::string::npos; }),
+            0)
+      << "no place of the first search is listed after the second: " << run.out;
+  EXPECT_NE(at("message: FROM not specified!"), lines.end()) << run.out;
 }
 
 }  // namespace

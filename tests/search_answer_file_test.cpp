@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,11 +43,11 @@ class SearchAnswerFileTest : public vtest::LocalSearchTest, public ::testing::Wi
   }
 };
 
-// A place searched in the search dialog and taken as the From side; the dialog and the main
-// dialog are closed afterwards, which shows that the run went on.
+// A place searched in the search dialog, verbose, and taken as the From side; the dialog and
+// the main dialog are closed afterwards, which shows that the run went on.
 const std::vector<std::string> kSearch = {
     "-e", "command 1037989", "-e", "modal 103457989", "-e", "set 211003 \"Testland\"", "-e", "set 211001 \"Alpha\"",
-    "-e", "press 211004",    "-e", "press 211005",    "-e", "end",   "-e", "set 11001 20009",   "-e", "press 11001",
+    "-e", "press 211004 3",  "-e", "press 211005",    "-e", "end",   "-e", "set 11001 20009",   "-e", "press 11001",
     "-e", "close"};
 
 TEST_P(SearchAnswerFileTest, DownloadLeavesOnlyThePreviousAnswer) {
@@ -85,6 +86,13 @@ TEST_P(SearchAnswerFileTest, DownloadLeavesOnlyThePreviousAnswer) {
       const std::vector<std::string> lines = vtest::Lines(r.out);
       const auto said = std::find(lines.begin(), lines.end(), kDownloadError);
       EXPECT_NE(said, lines.end()) << r.out;
+      const auto failed = std::find(lines.begin(), lines.end(), "console: Error download: ");
+      ASSERT_NE(failed, lines.end()) << r.out;
+      // The line after it says why: the time limit, or the limit met while storing the answer.
+      const std::string reason = ending == Ending::kStalled
+                                     ? "console: Operation timed out after "
+                                     : "console: cannot write " + AnswerFolder() + "/vartelv3.tmp: File too large";
+      EXPECT_EQ(std::next(failed)->rfind(reason, 0), 0u) << "the reason: " << *std::next(failed);
       EXPECT_NE(std::find(said, lines.end(), "dialog: close 1037989"), lines.end()) << r.out;
     }
     EXPECT_EQ(AnswerFolderContents(), withOld ? std::vector<std::string>{"vartelv3.tmp"} : std::vector<std::string>{});

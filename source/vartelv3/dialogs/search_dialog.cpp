@@ -104,14 +104,20 @@ bool MyDialogOSM::HandleCommand(Int32 id, const host::Container& message) {
 void MyDialogOSM::Search(bool verbose) {
   const String cityText = TextOf(*this, IDC_OSM_CITY);
   const String countryText = TextOf(*this, IDC_OSM_COUNTRY);
-  // Each failure has told the user already; the list keeps what it showed.
+  // A failed download has told the user already; the list keeps what it showed.
   if (!DownloadOsmResult(BuildSearchQuery(cityText, countryText), verbose)) return;
   FlushCityEntries(results);
   searchedCity = cityText;
   searchedCountry = countryText;
-  if (!ParseOsmResult(results, countryText, cityText)) return;
+  const bool found = ParseOsmResult(results, countryText, cityText);
 
+  // The list shows only what OK can take: after a search that found nothing, no place.
   ClearEntries(IDC_OSM_RESULTS);
+  if (!found) {
+    AddEntry(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST, "");
+    SetInt32(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST);
+    return;
+  }
   for (Int64 i = 0; i < results.Count() && i <= INT_MAX - IDC_OSM_RESULT_FIRST; ++i) {
     AddEntry(IDC_OSM_RESULTS, IDC_OSM_RESULT_FIRST + static_cast<Int32>(i), results[i].displayName);
   }

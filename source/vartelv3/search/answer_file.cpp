@@ -26,19 +26,31 @@ std::optional<KeptAnswer>& LastStored() {
 }  // namespace
 
 host::Filename AnswerFile() {
-  const host::Filename folder = host::HostFolder(host::kFolderWritable) + host::Filename("vartelv3");
+  const host::Filename writable = host::HostFolder(host::kFolderWritable);
+  // Without a writable folder the join would name a file in the current folder.
+  if (writable.IsEmpty()) return host::Filename();
+  const host::Filename folder = writable + host::Filename("vartelv3");
   host::CreateFolder(folder);
   return folder + host::Filename("vartelv3.tmp");
 }
 
-bool StoreAnswer(const host::Filename& answerFile, const std::function<bool(std::string*)>& download) {
+bool StoreAnswer(const host::Filename& answerFile, const AnswerDownload& download, std::string* reason) {
   KeptAnswer fresh{answerFile, std::string()};
   std::string& bytes = fresh.bytes;
+  bool tried = false;
+  bool downloaded = false;
   const auto write = [&](std::FILE* out, std::string*) {
-    return download(&bytes) && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    tried = true;
+    downloaded = download(&bytes, reason);
+    return downloaded && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   };
-  std::string error;  // the caller tells the user in its own words
-  if (!host::ReplaceFile(answerFile.Path(), write, &error)) return false;
+  std::string error;
+  if (!host::ReplaceFile(answerFile.Path(), write, &error, host::TemporaryFile::kUnnamedWhereOffered,
+                         host::OtherTarget::kReplace)) {
+    // A failed download has given its own reason (none for a refusal, told by its status).
+    if (!tried || downloaded) *reason = error;
+    return false;
+  }
   LastStored() = std::move(fresh);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -66,24 +67,57 @@ long SecondsFromEnvironment(const char* variable, long fallback = kDefaultTimeou
   return seconds;
 }
 
+// The answer as it arrives, and whether it outgrew what is kept.
+struct Arriving {
+  std::string* body;
+  bool tooLarge = false;
+  bool outOfMemory = false;
+};
+
 // Taking less than handed over makes libcurl stop the transfer with an error.
-size_t KeepBytes(char* data, size_t size, size_t count, void* answerPointer) {
-  auto* answer = static_cast<std::string*>(answerPointer);
+size_t KeepBytes(char* data, size_t size, size_t count, void* arrivingPointer) {
+  auto* arriving = static_cast<Arriving*>(arrivingPointer);
+  std::string* answer = arriving->body;
   const size_t bytes = size * count;
-  if (static_cast<Int64>(answer->size() + bytes) > kLargestAnswerBytes) return 0;
+  if (static_cast<Int64>(answer->size() + bytes) > kLargestAnswerBytes) {
+    arriving->tooLarge = true;
+    return 0;
+  }
   try {
     answer->append(data, bytes);
   } catch (const std::bad_alloc&) {
+    arriving->outOfMemory = true;
     return 0;
   }
   return bytes;
 }
 
+// Why a transfer failed, in libcurl's words with the system's reason where it gave one
+// ("Connection refused"), or the module's own for an answer it would not keep.
+std::string TransferFailure(CURL* curl, CURLcode result, const char* details, const Arriving& arriving) {
+  if (arriving.tooLarge) return "The answer is larger than " + std::to_string(kLargestAnswerBytes >> 20) + " MiB";
+  if (arriving.outOfMemory) return std::strerror(ENOMEM);
+  std::string reason = *details ? details : curl_easy_strerror(result);
+  long systemError = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError) == CURLE_OK && systemError != 0) {
+    const std::string system = std::strerror(static_cast<int>(systemError));
+    if (reason.find(system) == std::string::npos) reason += " (" + system + ")";
+  }
+  return reason;
+}
+
 // One GET of address, its body appended to body. True when the final status is below 400;
-// status is the final status, 0 when none came.
-bool Get(const std::string& address, std::string* body, long* status) {
+// status is the final status, 0 when none came. A failed transfer says why in *reason; a
+// refusal leaves it empty, for its status tells.
+bool Get(const std::string& address, std::string* body, long* status, std::string* reason) {
   CURL* curl = curl_easy_init();
-  if (!curl) return false;
+  if (!curl) {
+    *reason = "The HTTP client cannot start";
+    return false;
+  }
+  Arriving arriving{body};
+  char details[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, details);
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kWebProtocols);
@@ -98,10 +132,11 @@ bool Get(const std::string& address, std::string* body, long* status) {
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, SecondsFromEnvironment(kStallTimeoutVariable));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, SecondsFromEnvironment(kTotalTimeoutVariable, kDefaultTotalSeconds));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepBytes);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &arriving);
 
   const CURLcode result = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
+  if (result != CURLE_OK) *reason = TransferFailure(curl, result, details, arriving);
   curl_easy_cleanup(curl);
   return result == CURLE_OK && *status > 0 && *status < 400;
 }
@@ -118,14 +153,29 @@ RequestSpacing& SearchSpacing() {
   return *spacing;
 }
 
-bool DownloadInto(const std::string& address, const host::Filename& answerFile, long* status) {
-  if (!CurlReady()) return false;
-  return StoreAnswer(answerFile, [&](std::string* answer) {
-    SearchSpacing().WaitForTurn(SpacingFromText(std::getenv(kSpacingVariable), kDefaultSpacing));
-    const bool ok = Get(address, answer, status);
-    SearchSpacing().RequestEnded();
-    return ok;
-  });
+bool DownloadInto(const std::string& address, const host::Filename& answerFile, long* status, std::string* reason) {
+  if (!CurlReady()) {
+    *reason = "The HTTP client cannot start";
+    return false;
+  }
+  return StoreAnswer(
+      answerFile,
+      [&](std::string* answer, std::string* why) {
+        SearchSpacing().WaitForTurn(SpacingFromText(std::getenv(kSpacingVariable), kDefaultSpacing));
+        const bool ok = Get(address, answer, status, why);
+        SearchSpacing().RequestEnded();
+        return ok;
+      },
+      reason);
+}
+
+// Why nothing could be sent: the writable folder, the query, the address; empty when all are
+// there.
+String UnsentReason(const host::Filename& answerFile, const String& query, const std::string& kitAddress) {
+  if (answerFile.IsEmpty()) return host::WritableFolderProblem();
+  if (query.IsEmpty()) return String("The searched texts cannot be sent");
+  if (kitAddress.empty()) return String(std::strerror(ENOMEM));
+  return String();
 }
 
 std::string PercentEncoded(const String& text) {
@@ -169,7 +219,10 @@ bool DownloadOsmResult(const String& query, bool verbose) {
 
   const std::string kitAddress = ToCkString(address);
   long status = 0;
-  const bool stored = !query.IsEmpty() && !kitAddress.empty() && DownloadInto(kitAddress, answer, &status);
+  String reason = UnsentReason(answer, query, kitAddress);
+  std::string failure;
+  const bool stored = reason.IsEmpty() && DownloadInto(kitAddress, answer, &status, &failure);
+  if (!failure.empty()) reason = String::FromFileBytes(failure);
   if (stored) {
     if (verbose) host::ConsoleLine("Download ok");
     host::SetPointer(host::kPointerNormal);
@@ -179,6 +232,7 @@ bool DownloadOsmResult(const String& query, bool verbose) {
     host::ConsoleLine("Error download: ");
     // A refusal (403, 429) tells a blocked address apart from a lost connection.
     if (status >= 400) host::ConsoleLine("HTTP status: " + String::FromInt(status));
+    if (!reason.IsEmpty()) host::ConsoleLine(reason);
   }
   host::SetPointer(host::kPointerNormal);
   host::MessageBox("Error downloading OSM result! \n(Internet Connection?)");
