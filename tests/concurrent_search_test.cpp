@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -128,10 +129,21 @@ class ConcurrentSearchTest : public vtest::LocalSearchTest {
     return misplaced;
   }
 
-  // Runs the scripts at once, as often as the rounds say; each process's markers must stand
-  // at its own cities. what names the markers in a failure.
-  void ExpectEachAtItsOwnCities(const std::vector<std::vector<std::string>>& scripts,
-                                const std::vector<std::vector<City>>& cities, const char* what) {
+  // For each of the processes, count cities of its own (named with prefix and the process's
+  // number) served by the search service, and the script scriptOf writes for them. Runs the
+  // scripts at once, as often as the rounds say; each process's markers must stand at its
+  // own cities. what names the markers in a failure.
+  void ExpectEachAtItsOwnCities(
+      const char* prefix, int count,
+      const std::function<std::vector<std::string>(int process, const std::vector<City>&)>& scriptOf,
+      const char* what) {
+    std::vector<std::vector<City>> cities;
+    std::vector<std::vector<std::string>> scripts;
+    for (int p = 0; p < kProcesses; ++p) {
+      cities.push_back(CitiesOf(prefix, p, count));
+      Serve(cities.back());
+      scripts.push_back(scriptOf(p, cities.back()));
+    }
     for (int round = 0; round < Rounds(); ++round) {
       const std::vector<Json> scenes = RunAtOnce(scripts);
       for (std::size_t p = 0; p < scenes.size(); ++p) {
@@ -145,40 +157,33 @@ class ConcurrentSearchTest : public vtest::LocalSearchTest {
 
 // 8 File Input runs at once, 100 searched names each.
 TEST_F(ConcurrentSearchTest, FileInputRunsAtOnceEachPlaceTheirOwnCities) {
-  constexpr int kNames = 100;
-  std::vector<std::vector<City>> cities;
-  std::vector<std::vector<std::string>> scripts;
-  for (int p = 0; p < kProcesses; ++p) {
-    cities.push_back(CitiesOf("F", p, kNames));
-    Serve(cities.back());
-    const std::string batch = Path("batch" + std::to_string(p) + ".txt");
-    std::ofstream out(batch, std::ios::binary);
-    for (const City& c : cities.back()) out << "Testland," << c.name << "\r\n";
-    scripts.push_back({"command 1037989", "set 40011 \"" + batch + "\"", "press 40011"});
-  }
-  ExpectEachAtItsOwnCities(scripts, cities, "markers");
+  ExpectEachAtItsOwnCities(
+      "F", 100,
+      [this](int p, const std::vector<City>& cities) -> std::vector<std::string> {
+        const std::string batch = Path("batch" + std::to_string(p) + ".txt");
+        std::ofstream out(batch, std::ios::binary);
+        for (const City& c : cities) out << "Testland," << c.name << "\r\n";
+        return {"command 1037989", "set 40011 \"" + batch + "\"", "press 40011"};
+      },
+      "markers");
 }
 
 // 8 processes at once, each taking 40 places from the search dialog for 20 connections.
 TEST_F(ConcurrentSearchTest, SearchDialogPicksAtOnceTakeTheirOwnPlaces) {
-  constexpr int kPicks = 40;
-  std::vector<std::vector<City>> cities;
-  std::vector<std::vector<std::string>> scripts;
-  for (int p = 0; p < kProcesses; ++p) {
-    cities.push_back(CitiesOf("D", p, kPicks));
-    Serve(cities.back());
-    std::vector<std::string> script = {"command 1037989"};
-    for (int i = 0; i < kPicks; ++i) {
-      const std::string continent = i % 2 == 0 ? "11001" : "12001";  // From, then To
-      script.insert(script.end(), {"modal 103457989", "set 211003 \"Testland\"",
-                                   "set 211001 \"" + cities.back()[static_cast<std::size_t>(i)].name + "\"",
-                                   "press 211004", "press 211005", "end", "set " + continent + " 20009",
-                                   "press " + continent});
-      if (i % 2 == 1) script.push_back("press 100014");  // Draw Line
-    }
-    scripts.push_back(script);
-  }
-  ExpectEachAtItsOwnCities(scripts, cities, "picks");
+  ExpectEachAtItsOwnCities(
+      "D", 40,
+      [](int, const std::vector<City>& cities) {
+        std::vector<std::string> script = {"command 1037989"};
+        for (std::size_t i = 0; i < cities.size(); ++i) {
+          const std::string continent = i % 2 == 0 ? "11001" : "12001";  // From, then To
+          script.insert(script.end(), {"modal 103457989", "set 211003 \"Testland\"",
+                                       "set 211001 \"" + cities[i].name + "\"", "press 211004", "press 211005",
+                                       "end", "set " + continent + " 20009", "press " + continent});
+          if (i % 2 == 1) script.push_back("press 100014");  // Draw Line
+        }
+        return script;
+      },
+      "picks");
 }
 
 }  // namespace

@@ -140,14 +140,21 @@ TEST_F(WritableFolderTest, DefaultFolderIsTheUsersCacheFolder) {
   }
 }
 
-TEST_F(WritableFolderTest, DefaultFolderMadeByAnotherUserIsRefused) {
+// A default folder that another user made is refused, not used: the run goes on in the user's
+// own folder in the temporary folder, and standard error says why.
+TEST_F(WritableFolderTest, DefaultFolderMadeByAnotherUserIsRefusedAndTheRunGoesOn) {
   const std::string cache = Path("home/.cache");
   fs::create_directories(cache);
   const std::string folder = MakeFolder("home/.cache/vartel", 0700);
   ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0) << "the test needs root";
-  const vtest::HostRun r = vtest::RunHostWithEnvironment({}, dir_, {"XDG_CACHE_HOME", "HOME=" + Path("home")});
-  EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_EQ(r.err, "vartel-host: refusing the writable folder " + folder + ": it belongs to another user (uid 65534)\n");
+  const std::string temporary = MakeFolder("tmp", 0755) + "/vartel-" + std::to_string(::geteuid());
+  const vtest::HostRun r = vtest::RunHostWithEnvironment(
+      kLoggedDrawLine, dir_, {"XDG_CACHE_HOME", "HOME=" + Path("home"), "TMPDIR=" + Path("tmp")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "vartel-host: refusing the writable folder " + folder +
+                       ": it belongs to another user (uid 65534); using " + temporary + " instead\n");
+  EXPECT_TRUE(fs::is_regular_file(temporary + "/Untitled 1.txt"));
+  EXPECT_TRUE(fs::is_empty(folder)) << "nothing is written into the refused folder";
 }
 
 // A home that cannot be written, or none at all: the folder is the user's own in the temporary

@@ -43,6 +43,7 @@ int PrepareWritableFolder(const std::string& requested) {
   std::string error;
   switch (app::PrepareWritableFolder(requested, &folder, &error)) {
     case app::WritableFolderResult::kReady:
+      if (!error.empty()) Complain(error);
       host::SetWritableFolder(host::Filename(folder));
       return kExitOk;
     case app::WritableFolderResult::kCannotMake:

@@ -90,25 +90,27 @@ WritableFolderResult PrepareFolder(fs::path dir, bool followLink, std::string* f
 }  // namespace
 
 WritableFolderResult PrepareWritableFolder(const std::string& requested, std::string* folder, std::string* error) {
+  error->clear();
   if (!requested.empty()) return PrepareFolder(requested, true, folder, error);
 
+  // Most runs never need the folder: whatever the default is in, the host runs, and what
+  // stops it from being used is said.
   std::string why;
+  WritableFolderResult made = WritableFolderResult::kCannotMake;
   const host::Filename cache = host::DefaultWritableFolder();
   if (cache.IsEmpty()) {
     why = "no home folder (HOME and XDG_CACHE_HOME name no absolute path, and the user database none)";
   } else {
-    const WritableFolderResult made = PrepareFolder(cache.Path(), true, folder, &why);
-    // A folder of another user in the user's own home is for the user to look at.
-    if (made != WritableFolderResult::kCannotMake) {
-      *error = why;
-      return made;
-    }
+    made = PrepareFolder(cache.Path(), true, folder, &why);
+    if (made == WritableFolderResult::kReady) return made;
   }
   // Another user may have made this name in the shared temporary folder: it is refused, and
   // the host runs without a writable folder rather than not at all.
   std::string temporaryWhy;
   if (PrepareFolder(host::TemporaryWritableFolder().Path(), false, folder, &temporaryWhy) ==
       WritableFolderResult::kReady) {
+    // A folder that another user put in the user's own home is for the user to look into.
+    if (made == WritableFolderResult::kRefused) *error = why + "; using " + *folder + " instead";
     return WritableFolderResult::kReady;
   }
   *error = why + "; " + temporaryWhy;

@@ -17,9 +17,10 @@ enum class WritableFolderResult {
 // one can move a link afterwards; else `error` names the folder and says why.
 //
 // The default is the user's cache folder (host::DefaultWritableFolder); when that cannot be
-// made (no home folder, a home that cannot be written), the user's own folder in the system's
-// temporary folder (host::TemporaryWritableFolder), which must not be a link there. When that
-// too cannot be had, kNone with `error` saying why for each.
+// made (no home folder, a home that cannot be written) or is refused, the user's own folder in
+// the system's temporary folder (host::TemporaryWritableFolder), which must not be a link
+// there. kReady then, with `error` saying why the cache folder was refused, if it was. When
+// that too cannot be had, kNone with `error` saying why for each.
 WritableFolderResult PrepareWritableFolder(const std::string& requested, std::string* folder, std::string* error);
 
 }  // namespace app

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "open_for_writing.h"
+#include "open_without_waiting.h"
 
 namespace host {
 
@@ -148,7 +148,7 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
   int err = 0;
   // A device or pipe is written into: renaming over it would put a plain file in its place.
   if (exists && !S_ISREG(old.st_mode) && other == OtherTarget::kWriteInto) {
-    const int targetFd = OpenForWritingNow(target.c_str(), O_TRUNC, 0666, &err);
+    const int targetFd = OpenWithoutWaiting(target.c_str(), O_WRONLY | O_TRUNC, 0666, &err);
     std::FILE* out = targetFd < 0 ? nullptr : ::fdopen(targetFd, "wb");
     if (!out) {
       if (targetFd >= 0) {

@@ -13,7 +13,7 @@
 
 #include "host/faults.h"
 #include "host/memory.h"
-#include "open_for_writing.h"
+#include "open_without_waiting.h"
 
 namespace host {
 
@@ -28,40 +28,28 @@ PlainFile::~PlainFile() { Close(); }
 
 namespace {
 
-// A file to read, or nullptr with *err. Opened without waiting (a pipe that no one writes
-// would hold open() for ever) and refused unless it is a regular file: a pipe, a terminal or
-// a device has no length to read up to, and could block every read after.
-std::FILE* OpenForReading(const char* path, int* err) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *err = errno;
-    return nullptr;
-  }
-  struct stat st {};
-  *err = 0;
-  if (::fstat(fd, &st) != 0) {
-    *err = errno;
-  } else if (!S_ISREG(st.st_mode)) {
-    *err = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
-  }
-  if (*err != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  std::FILE* fp = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(fd, "rb");
-  if (!fp) {
-    *err = errno;
-    ::close(fd);
-  }
-  return fp;
-}
-
-// A file to write (kFileWrite) or append to, or nullptr with *err; the open never waits.
-std::FILE* OpenForWriting(const char* path, Int32 mode, int* err) {
-  const int fd = OpenForWritingNow(path, O_CREAT | (mode == kFileWrite ? O_TRUNC : O_APPEND), 0666, err);
+// A file to read (kFileRead), write or append to, or nullptr with *err. The open never waits.
+// A file to read must be a regular file: a pipe, a terminal or a device has no length to read
+// up to, and could block every read after.
+std::FILE* OpenStream(const char* path, Int32 mode, int* err) {
+  const int flags = mode == kFileRead ? O_RDONLY : O_WRONLY | O_CREAT | (mode == kFileWrite ? O_TRUNC : O_APPEND);
+  const int fd = OpenWithoutWaiting(path, flags, 0666, err);
   if (fd < 0) return nullptr;
-  std::FILE* fp = ::fdopen(fd, mode == kFileWrite ? "wb" : "ab");
+  if (mode == kFileRead) {
+    struct stat st {};
+    int refusal = 0;
+    if (::fstat(fd, &st) != 0) {
+      refusal = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      refusal = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    }
+    if (refusal != 0) {
+      *err = refusal;
+      ::close(fd);
+      return nullptr;
+    }
+  }
+  std::FILE* fp = ::fdopen(fd, mode == kFileRead ? "rb" : mode == kFileWrite ? "wb" : "ab");
   if (!fp) {
     *err = errno;
     ::close(fd);
@@ -105,8 +93,7 @@ bool PlainFile::Open(const Filename& name, Int32 mode, Int32 /*errorFlags*/, Int
   if (name.IsEmpty()) return Failed(ENOENT);
   int err = 0;
   errno = 0;
-  std::FILE* fp = mode == kFileRead ? OpenForReading(name.Path().c_str(), &err)
-                                    : OpenForWriting(name.Path().c_str(), mode, &err);
+  std::FILE* fp = OpenStream(name.Path().c_str(), mode, &err);
   if (!fp) return Failed(err);
   // Appends of other processes wait until Close, so that the length below stays the file's
   // end: a write that fails can be cut back to it without taking their lines.

@@ -1,4 +1,4 @@
-#include "open_for_writing.h"
+#include "open_without_waiting.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,16 +9,16 @@
 
 namespace host {
 
-int OpenForWritingNow(const char* path, int flags, unsigned mode, int* err) {
-  // Without O_NONBLOCK, opening a pipe waits until some program opens it for reading.
-  const int fd = ::open(path, flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+int OpenWithoutWaiting(const char* path, int flags, unsigned mode, int* err) {
+  // Without O_NONBLOCK, opening a pipe waits until some program opens its other end.
+  const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) {
     *err = errno;
     struct stat st {};
     if (*err == ENXIO && ::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) *err = kNoPipeReader;
     return -1;
   }
-  // Writes then wait for a slow reader as they would on any file.
+  // Reads and writes then wait for the other end as they would on any file.
   const int fdFlags = ::fcntl(fd, F_GETFL);
   if (fdFlags < 0 || ::fcntl(fd, F_SETFL, fdFlags & ~O_NONBLOCK) != 0) {
     *err = errno;
