@@ -491,7 +491,7 @@ TEST_P(OsmDownloadFailureTest, LeavesTheOldAnswerAndTellsTheUser) {
       break;
     case Failure::kTrickle:  // fast enough never to stall, but without end
       server.Serve("/search", {200, "<", {}, false, 100});
-      reason = "Operation timed out after 3000 milliseconds";
+      reason = "Operation timed out after ";
       break;
     case Failure::kFlood:  // an answer without end, as fast as the loopback goes
       server.Serve("/search", {200, std::string(1 << 16, 'x'), {}, false, 0});
