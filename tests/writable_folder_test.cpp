@@ -3,14 +3,20 @@
 // A user whose home cannot be written gets a folder of their own in the temporary folder, and
 // without any folder vartel-host still runs: only what needs the folder fails, saying why.
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -232,6 +238,12 @@ TEST_F(WritableFolderTest, WithoutAnyWritableFolderTheHostRunsAndWhatNeedsOneSay
   };
   const std::string tmp = MakeFolder("tmp", 0755);
   const std::string planted = tmp + "/vartel-" + id;
+  // Temporary folders where another user could rename the user's folder after any check.
+  const std::string open = MakeFolder("open-tmp", 0777);
+  const std::string groups = MakeFolder("group-tmp", 0770);
+  const std::string others = MakeFolder("others-tmp", 01777);
+  const auto nothing = [](const std::string&) { return true; };
+  const auto othersOwn = [&others](const std::string&) { return ::chown(others.c_str(), kOtherUser, 0) == 0; };
   const std::vector<Case> cases = {
       {"TMPDIR under a file", file + "/tmp",
        "cannot create the writable folder " + file + "/tmp/vartel-" + id + ": Not a directory",
@@ -243,6 +255,15 @@ TEST_F(WritableFolderTest, WithoutAnyWritableFolderTheHostRunsAndWhatNeedsOneSay
        [](const std::string& f) { return ::mkdir(f.c_str(), 0700) == 0 && ::chmod(f.c_str(), 0777) == 0; }},
       {"a link", tmp, "refusing the writable folder " + planted + ": it is a symbolic link",
        [this](const std::string& f) { return ::symlink(MakeFolder("mine", 0700).c_str(), f.c_str()) == 0; }},
+      {"a temporary folder that others may write into", open,
+       "refusing the temporary folder " + open + ": its group or others may write to it without the sticky bit (mode 0777)",
+       nothing},
+      {"a temporary folder that its group may write into", groups,
+       "refusing the temporary folder " + groups +
+           ": its group or others may write to it without the sticky bit (mode 0770)",
+       nothing},
+      {"another user's temporary folder", others,
+       "refusing the temporary folder " + others + ": it belongs to another user (uid 65534)", othersOwn},
   };
   vtest::RefusingPort refusing;
   std::vector<std::string> args = {"-e", "add 5140 \"x\"", "-e", "print scene"};
@@ -278,6 +299,9 @@ TEST_F(WritableFolderTest, WithoutAnyWritableFolderTheHostRunsAndWhatNeedsOneSay
       if (entry.path().filename().string().rfind("host-std", 0) != 0) made.push_back(entry.path().string());
     }
     EXPECT_EQ(made, std::vector<std::string>{}) << c.label;
+    if (c.tmp != tmp && fs::is_directory(c.tmp)) {
+      EXPECT_TRUE(fs::is_empty(c.tmp)) << c.label << ": nothing made in it";
+    }
     fs::remove_all(planted);
   }
 }
@@ -294,6 +318,110 @@ TEST_F(WritableFolderTest, NamedFolderOfAnotherUserThatCannotBeEnteredIsRefusedA
   EXPECT_EQ(r.err, "vartel-host: refusing the writable folder " + folder + ": it belongs to another user (uid " +
                        std::to_string(::geteuid()) + ")\n");
   EXPECT_EQ(r.out, "");
+}
+
+// Another user swaps, as fast as they can, a link to a folder of the user's that others may
+// read (the user's home) and a folder of their own at the name of the user's folder in the
+// shared temporary folder. Whatever the check meets there is refused, and nothing is ever
+// written through that name.
+TEST_F(WritableFolderTest, FallbackNameSwappedByAnotherUserIsNeverWrittenThrough) {
+  SKIP_UNLESS_ROOT();
+  const std::string tmp = SharedTemporaryFolder();
+  const std::string home = MakeFolder("home", 0755);
+  const std::string name = tmp + "/vartel-" + std::to_string(::geteuid());
+  const std::string swapped = tmp + "/theirs";
+  ASSERT_EQ(::symlink(home.c_str(), name.c_str()), 0);
+  ASSERT_EQ(::lchown(name.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(::mkdir(swapped.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(swapped.c_str(), kOtherUser, kOtherUser), 0);
+  const std::string file = PlainFile("file");
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> swaps{0};
+  std::thread racer([&] {
+    while (!stop) {
+      if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, swapped.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+    }
+  });
+  const std::string refused = "vartel-host: no writable folder, so a search and the log of a document never saved will "
+                              "fail: cannot create the writable folder " + file + "/home/.cache/vartel: Not a directory; "
+                              "refusing the writable folder " + name + ": ";
+  constexpr int kRuns = 50;
+  for (int run = 0; run < kRuns; ++run) {
+    const vtest::HostRun r = vtest::RunHostWithEnvironment(
+        kLoggedDrawLine, dir_, {"XDG_CACHE_HOME", "HOME=" + file + "/home", "TMPDIR=" + tmp});
+    ASSERT_EQ(r.status, 0) << "run " << run << ": " << r.err;
+    EXPECT_TRUE(r.err == refused + "it is a symbolic link\n" ||
+                r.err == refused + "it belongs to another user (uid 65534)\n")
+        << "run " << run << ": " << r.err;
+  }
+  stop = true;
+  racer.join();
+  EXPECT_GT(swaps.load(), 0);
+  EXPECT_TRUE(fs::is_empty(home)) << "nothing is written through the link";
+  const std::string folder = fs::is_symlink(name) ? swapped : name;
+  EXPECT_TRUE(fs::is_empty(folder)) << "nor into the other user's folder";
+}
+
+// A cache folder that is there but that the user cannot write into (a home mounted read-only,
+// as a service's protected home is, or a folder of mode 0500) is refused with the system's
+// reason, and the run goes on in the user's own folder in the temporary folder.
+TEST_F(WritableFolderTest, DefaultFolderThatCannotBeWrittenIntoFallsBackWithTheReason) {
+  SKIP_UNLESS_ROOT();
+  const std::string tmp = SharedTemporaryFolder();
+  struct Case {
+    std::string label;
+    int user;  // -1: this user
+    std::string reason;
+    // Makes home/.cache/vartel in HOME; false with *why when this machine cannot.
+    std::function<bool(const std::string& home, std::string* why)> make;
+  };
+  const auto cacheFolder = [](const std::string& home, uid_t owner, mode_t mode) {
+    const std::string cache = home + "/.cache";
+    return ::mkdir(cache.c_str(), 0700) == 0 && ::chown(cache.c_str(), owner, owner) == 0 &&
+           ::mkdir((cache + "/vartel").c_str(), 0700) == 0 && ::chown((cache + "/vartel").c_str(), owner, owner) == 0 &&
+           ::chmod((cache + "/vartel").c_str(), mode) == 0;
+  };
+  const std::vector<Case> cases = {
+      {"home mounted read-only", -1, "Read-only file system",
+       [&](const std::string& home, std::string* why) {
+         if (::mount("tmpfs", home.c_str(), "tmpfs", 0, "mode=0700") != 0) {
+           *why = std::string("cannot mount a file system here: ") + std::strerror(errno);
+           return false;
+         }
+         return cacheFolder(home, ::geteuid(), 0700) &&
+                ::mount(nullptr, home.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+       }},
+      {"folder of mode 0500", static_cast<int>(kOtherUser), "Permission denied",
+       [&](const std::string& home, std::string*) {
+         return ::chown(home.c_str(), kOtherUser, kOtherUser) == 0 && cacheFolder(home, kOtherUser, 0500);
+       }},
+  };
+  std::string skipped;
+  for (const Case& c : cases) {
+    const std::string home = MakeFolder("home-" + std::to_string(&c - cases.data()), 0755);
+    std::string why;
+    if (!c.make(home, &why)) {
+      ::umount2(home.c_str(), MNT_DETACH);
+      if (why.empty()) {
+        ADD_FAILURE() << c.label << ": cannot make the cache folder";
+      } else {
+        skipped += c.label + ": " + why + "; ";
+      }
+      continue;
+    }
+    const std::string uid = std::to_string(c.user < 0 ? ::geteuid() : static_cast<uid_t>(c.user));
+    const std::string fallback = tmp + "/vartel-" + uid;
+    const vtest::HostRun r = vtest::RunHostWithEnvironment(
+        kLoggedDrawLine, dir_, {"XDG_CACHE_HOME", "HOME=" + home, "TMPDIR=" + tmp}, 60, c.user);
+    ::umount2(home.c_str(), MNT_DETACH);
+    ASSERT_EQ(r.status, 0) << c.label << ": " << r.err;
+    EXPECT_EQ(r.err, "vartel-host: refusing the writable folder " + home + "/.cache/vartel: it cannot be written into: " +
+                         c.reason + "; using " + fallback + " instead\n")
+        << c.label;
+    EXPECT_TRUE(fs::is_regular_file(fallback + "/Untitled 1.txt")) << c.label << ": " << r.out;
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 }  // namespace
