@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/file_descriptor.h"
 #include "host/filename.h"
 
 namespace app {
@@ -37,21 +38,6 @@ std::string ModeText(mode_t mode) {
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
   return text;
 }
-
-// A descriptor that lasts as long as the check that needs it.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Why st, the folder `where` names, is not the user's own alone; empty when it is.
 std::string NotPrivate(const struct stat& st, const std::string& where) {
@@ -94,7 +80,7 @@ WritableFolderResult PrepareFolder(fs::path dir, bool mustBeWritable, std::strin
   // O_PATH needs no permission on the folder: one of another user that this one may not
   // enter is still told as another user's.
   struct stat st {};
-  const Descriptor fd(::open(resolved.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const host::FileDescriptor fd(::open(resolved.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
     *error = "cannot create " + name + ": " + std::strerror(errno);
     return WritableFolderResult::kCannotMake;
@@ -139,7 +125,7 @@ WritableFolderResult PrepareTemporaryFolder(const fs::path& dir, std::string* fo
   const std::string temporary = real;
   std::free(real);
   struct stat st {};
-  const Descriptor parentFd(::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const host::FileDescriptor parentFd(::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (parentFd.get() < 0 || ::fstat(parentFd.get(), &st) != 0) {
     *error = "cannot create " + name + ": " + std::strerror(errno);
     return WritableFolderResult::kCannotMake;
@@ -152,7 +138,7 @@ WritableFolderResult PrepareTemporaryFolder(const fs::path& dir, std::string* fo
     return WritableFolderResult::kCannotMake;
   }
   // O_PATH with O_NOFOLLOW opens a link itself, which fstat then shows as one.
-  const Descriptor fd(::openat(parentFd.get(), own.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const host::FileDescriptor fd(::openat(parentFd.get(), own.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
     *error = "cannot create " + name + ": " + std::strerror(errno);
     return WritableFolderResult::kCannotMake;

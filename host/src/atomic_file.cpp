@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "host/file_descriptor.h"
 #include "open_without_waiting.h"
 
 namespace host {
@@ -48,44 +49,50 @@ bool Target(const std::string& file, fs::path* target) {
 
 fs::path FolderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
 
-// A hidden temporary name in folder, short enough beside any file name the system allows;
+// The name of target in its folder; "." for a name that ends in a slash, which names the
+// folder itself.
+std::string NameIn(const fs::path& target) {
+  return target.has_filename() ? target.filename().string() : std::string(".");
+}
+
+// A hidden temporary name in a folder, short enough beside any file name the system allows;
 // attempt (0..kNameAttempts-1) tells apart names that are taken.
-std::string TemporaryName(const fs::path& folder, int attempt) {
-  return (folder / (".vartel-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp")).string();
+std::string TemporaryName(int attempt) {
+  return ".vartel-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
 }
 
 // True for the answers of a file system or kernel that has no unnamed files (an old kernel
 // takes O_TMPFILE for a folder).
 bool NoUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
 
-// A new file in folder for the content, with the usual permissions (the umask applies):
-// unnamed when allowed and offered, else under a name no one else uses, given in *named (left
-// empty for an unnamed file). -1 with errno set when none can be made.
-int CreateTemporary(const fs::path& folder, TemporaryFile kind, std::string* named) {
+// A new file in the folder dir for the content, with the usual permissions (the umask
+// applies): unnamed when allowed and offered, else under a name no one else uses, given in
+// *named (left empty for an unnamed file). -1 with errno set when none can be made.
+int CreateTemporary(int dir, TemporaryFile kind, std::string* named) {
   named->clear();
   if (kind == TemporaryFile::kUnnamedWhereOffered) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0 || !NoUnnamedFiles(errno)) return fd;
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    *named = TemporaryName(folder, attempt);
+    *named = TemporaryName(attempt);
     // Never over an existing file.
-    const int fd = ::open(named->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::openat(dir, named->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   named->clear();
   return -1;
 }
 
-// Gives the unnamed file fd a temporary name in folder (*named) so that it can be renamed over
-// the target; false with errno set. Through /proc any process may link it; without /proc only
-// a privileged one may.
-bool NameUnnamed(int fd, const fs::path& folder, std::string* named) {
+// Gives the unnamed file fd a temporary name in the folder dir (*named) so that it can be
+// renamed over the target; false with errno set. Through /proc any process may link it;
+// without /proc only a privileged one may.
+bool NameUnnamed(int fd, int dir, std::string* named) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    *named = TemporaryName(folder, attempt);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named->c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, named->c_str(), AT_EMPTY_PATH) == 0) return true;
+    *named = TemporaryName(attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), dir, named->c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == ENOENT && ::linkat(fd, "", dir, named->c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno != EEXIST) break;
   }
   named->clear();
@@ -102,8 +109,8 @@ void KeepOwnerAndMode(int fd, const struct stat& old) {
 
 // Makes the rename itself durable; the new content is in place already, so a folder that
 // cannot be synced changes nothing for the caller.
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int dir) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -137,13 +144,25 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
     *error = "cannot write " + file + ": " + (refusal.empty() ? FileErrorText(err) : refusal);
     return false;
   };
-  fs::path target;
-  if (!Target(file, &target)) return fail(errno);
+  // The program's own file is replaced at its very name: a link there is replaced, not
+  // followed, and so is a link at its folder's name.
+  const bool own = other == OtherTarget::kReplace;
+  fs::path target = file;
+  if (!own && !Target(file, &target)) return fail(errno);
+  const std::string name = NameIn(target);
+  const fs::path folderName = FolderOf(target);
+  const FileDescriptor folder(::open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | (own ? O_NOFOLLOW : 0)));
+  if (folder.get() < 0) {
+    // O_DIRECTORY answers a link with "Not a directory"; the link is the reason.
+    struct stat link {};
+    const int err = errno;
+    return fail(own && err == ENOTDIR && ::lstat(folderName.c_str(), &link) == 0 && S_ISLNK(link.st_mode) ? ELOOP : err);
+  }
 
   // Replacing would get round a file's write protection, which writing into it respects.
   struct stat old {};
-  bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && S_ISREG(old.st_mode) && ::access(target.c_str(), W_OK) != 0) return fail(errno);
+  bool exists = ::fstatat(folder.get(), name.c_str(), &old, own ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+  if (exists && S_ISREG(old.st_mode) && ::faccessat(folder.get(), name.c_str(), W_OK, 0) != 0) return fail(errno);
 
   int err = 0;
   // A device or pipe is written into: renaming over it would put a plain file in its place.
@@ -162,15 +181,14 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
   // Replaced, it leaves nothing of its own to the new file.
   if (exists && !S_ISREG(old.st_mode)) exists = false;
 
-  const fs::path folder = FolderOf(target);
   std::string named;
   errno = 0;
-  const int fd = CreateTemporary(folder, temporary, &named);
+  const int fd = CreateTemporary(folder.get(), temporary, &named);
   if (fd < 0) return fail(errno);
   // Closing the file drops an unnamed one; a named one is removed.
   auto discard = [&]() {
     ::close(fd);
-    if (!named.empty()) ::unlink(named.c_str());
+    if (!named.empty()) ::unlinkat(folder.get(), named.c_str(), 0);
   };
   if (exists) KeepOwnerAndMode(fd, old);
   // The stream gets a descriptor of its own: an unnamed file is named through fd after the
@@ -192,11 +210,11 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
     throw;
   }
   // Only from here on can a killed process leave the temporary name behind, for two calls.
-  if (ok && named.empty() && !NameUnnamed(fd, folder, &named)) {
+  if (ok && named.empty() && !NameUnnamed(fd, folder.get(), &named)) {
     ok = false;
     err = errno;
   }
-  if (ok && std::rename(named.c_str(), target.c_str()) != 0) {
+  if (ok && ::renameat(folder.get(), named.c_str(), folder.get(), name.c_str()) != 0) {
     ok = false;
     err = errno;
   }
@@ -205,7 +223,7 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
     return fail(err);
   }
   ::close(fd);
-  SyncFolder(folder);
+  SyncFolder(folder.get());
   return true;
 }
 

@@ -131,11 +131,17 @@ String WritableFolderProblem() {
 }
 
 bool CreateFolder(const Filename& dir) {
-  if (dir.IsEmpty()) return false;
+  if (dir.IsEmpty()) {
+    errno = ENOENT;
+    return false;
+  }
   if (::mkdir(dir.Path().c_str(), 0755) == 0) return true;
   if (errno != EEXIST) return false;
   struct stat st {};
-  return ::stat(dir.Path().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(dir.Path().c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
 }
 
 }  // namespace host

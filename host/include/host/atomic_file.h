@@ -21,13 +21,14 @@ enum class TemporaryFile { kUnnamedWhereOffered, kNamed };
 
 // What becomes of a target that is no regular file (a pipe, a device, a socket): written into,
 // as a document saved to a pipe or a device, or replaced by a regular file, for a file that is
-// the program's own.
+// the program's own. The program's own file is replaced at its very name: a symbolic link
+// there is replaced, never followed, and a link at its folder's name fails the replacement.
 enum class OtherTarget { kWriteInto, kReplace };
 
-// False with "cannot write FILE: REASON" in *error. A symbolic link is written through to
-// the file it names, also one that does not exist yet; an existing file keeps its owner and
-// group where the system allows it and its permissions; a file that may not be written is not
-// replaced. Writing into a pipe that nobody reads fails at once.
+// False with "cannot write FILE: REASON" in *error. With kWriteInto a symbolic link is written
+// through to the file it names, also one that does not exist yet; an existing file keeps its
+// owner and group where the system allows it and its permissions; a file that may not be
+// written is not replaced. Writing into a pipe that nobody reads fails at once.
 bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error,
                  TemporaryFile temporary = TemporaryFile::kUnnamedWhereOffered,
                  OtherTarget other = OtherTarget::kWriteInto);

@@ -50,7 +50,7 @@ void SetWritableFolder(const Filename& dir);
 void SetNoWritableFolder(const std::string& reason);
 // "No writable folder: REASON" when the host has none; empty while it has one.
 String WritableFolderProblem();
-// Creates one folder; false when it cannot (an existing folder is fine).
+// Creates one folder; false with errno set when it cannot (an existing folder is fine).
 bool CreateFolder(const Filename& dir);
 
 }  // namespace host

@@ -2,7 +2,9 @@
 // process stored there, kept for the parse.
 #include "vartelv3/search/answer_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -25,12 +27,20 @@ std::optional<KeptAnswer>& LastStored() {
 
 }  // namespace
 
-host::Filename AnswerFile() {
+host::Filename AnswerFile(host::String* problem) {
+  if (problem) *problem = host::String();
   const host::Filename writable = host::HostFolder(host::kFolderWritable);
   // Without a writable folder the join would name a file in the current folder.
-  if (writable.IsEmpty()) return host::Filename();
+  if (writable.IsEmpty()) {
+    if (problem) *problem = host::WritableFolderProblem();
+    return host::Filename();
+  }
   const host::Filename folder = writable + host::Filename("vartelv3");
-  host::CreateFolder(folder);
+  // Told here: every later failure would only follow from this one.
+  if (!host::CreateFolder(folder) && problem) {
+    const int err = errno;
+    *problem = "cannot create " + folder.ToString() + ": " + host::String::FromUtf8(std::strerror(err));
+  }
   return folder + host::Filename("vartelv3.tmp");
 }
 

@@ -9,9 +9,10 @@
 
 namespace vartel {
 
-// The answer file; its folder is made on the way, and a failure shows when the file is used.
-// Empty when the host has no writable folder.
-host::Filename AnswerFile();
+// The answer file; its folder is made on the way. Empty when the host has no writable folder.
+// With problem, *problem says why the answer cannot be stored there, the first failure met
+// ("No writable folder: ...", "cannot create FOLDER: Permission denied"), or is left empty.
+host::Filename AnswerFile(host::String* problem = nullptr);
 
 // Fetches an answer: its bytes into the first string; false with the reason in the second.
 using AnswerDownload = std::function<bool(std::string* answer, std::string* reason)>;

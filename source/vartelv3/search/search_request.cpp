@@ -169,10 +169,10 @@ bool DownloadInto(const std::string& address, const host::Filename& answerFile, 
       reason);
 }
 
-// Why nothing could be sent: the writable folder, the query, the address; empty when all are
-// there.
-String UnsentReason(const host::Filename& answerFile, const String& query, const std::string& kitAddress) {
-  if (answerFile.IsEmpty()) return host::WritableFolderProblem();
+// Why nothing could be sent: the answer file's place, the query, the address; empty when all
+// are there.
+String UnsentReason(const String& answerProblem, const String& query, const std::string& kitAddress) {
+  if (!answerProblem.IsEmpty()) return answerProblem;
   if (query.IsEmpty()) return String("The searched texts cannot be sent");
   if (kitAddress.empty()) return String(std::strerror(ENOMEM));
   return String();
@@ -213,13 +213,14 @@ void SpaceSearchesWith(RequestSpacing::Timer& timer) { SharedSpacing().emplace(t
 
 bool DownloadOsmResult(const String& query, bool verbose) {
   host::SetPointer(host::kPointerBusy);
-  const host::Filename answer = AnswerFile();
+  String answerProblem;
+  const host::Filename answer = AnswerFile(&answerProblem);
   const String address = BaseAddress() + "/search?format=xml&" + query;
   if (verbose) host::ConsoleLine("urlstring: " + address);
 
   const std::string kitAddress = ToCkString(address);
   long status = 0;
-  String reason = UnsentReason(answer, query, kitAddress);
+  String reason = UnsentReason(answerProblem, query, kitAddress);
   std::string failure;
   const bool stored = reason.IsEmpty() && DownloadInto(kitAddress, answer, &status, &failure);
   if (!failure.empty()) reason = String::FromFileBytes(failure);
