@@ -1,14 +1,20 @@
 // Nothing vartel-host writes waits without end: a connection log, a saved document or the
-// search answer file that is a pipe nobody reads, and a log that another program holds locked.
+// search answer file that is a pipe nobody reads, and a log that another program holds locked
+// or holds a lease on.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +72,72 @@ class NoWaitTest : public vtest::TempFolderTest {
     const std::vector<std::string> lines = vtest::Lines(out);
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
   }
+
+  // Takes hold of the log, as another program would, on a descriptor that holds it until
+  // closed; -1 when it cannot. Not inherited by vartel-host, whose copy would hold on after the
+  // test's close.
+  using Hold = std::function<int(const std::string& log)>;
+
+  // Draw Line logs into scene.txt while the log is held: released after a second, the line is
+  // written; held longer, the line fails after ten seconds with reason on the console, and the
+  // connection is built all the same.
+  void ExpectHeldLogWaitedForTenSecondsAtMost(const Hold& hold, const std::string& reason) const {
+    const struct {
+      const char* what;
+      int holdSeconds;
+      bool written;
+    } cases[] = {{"released after a second", 1, true}, {"held for thirty seconds", 30, false}};
+    const std::string log = Path("scene.txt");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      fs::remove(log);
+      const int holder = hold(log);
+      ASSERT_GE(holder, 0) << std::strerror(errno);
+      const auto start = Clock::now();
+      vtest::HostProcess host({"--writable", Path("writable"), "--document", Path("scene.json"), "-e",
+                               "command 1037989", "-e", "set 11004 48", "-e", "hold logging", "-e", "press 100014",
+                               "-e", "print scene"},
+                              dir_);
+      // Held until the time is up or vartel-host has ended, whichever comes first.
+      while (Clock::now() - start < std::chrono::seconds(c.holdSeconds) && !Ended(host.Pid())) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ::close(holder);
+      const vtest::HostRun r = host.Wait(30);
+      const auto took = Clock::now() - start;
+      ASSERT_FALSE(r.timedOut);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(HasLineStarting(r.out, kArc)) << r.out;
+      const std::string failed = "console: Cannot write the connection log " + log + ": " + reason;
+      EXPECT_EQ(Has(r.out, failed), !c.written) << r.out;
+      EXPECT_EQ(vtest::ReadFile(log), c.written ? kLine : "");
+      if (c.written) {
+        EXPECT_LT(took, std::chrono::seconds(9));
+      } else {
+        EXPECT_GE(took, std::chrono::milliseconds(9900));
+        EXPECT_LT(took, std::chrono::seconds(20));
+      }
+    }
+  }
+};
+
+// The kernel tells a lease holder by SIGIO that another program opens its file; by default
+// that signal would end the test, so it is heard and let be while this lives.
+class QuietLeaseBreaks {
+ public:
+  QuietLeaseBreaks() {
+    struct sigaction heard {};
+    heard.sa_handler = [](int) {};
+    heard.sa_flags = SA_RESTART;
+    sigemptyset(&heard.sa_mask);
+    ::sigaction(SIGIO, &heard, &before_);
+  }
+  ~QuietLeaseBreaks() { ::sigaction(SIGIO, &before_, nullptr); }
+  QuietLeaseBreaks(const QuietLeaseBreaks&) = delete;
+  QuietLeaseBreaks& operator=(const QuietLeaseBreaks&) = delete;
+
+ private:
+  struct sigaction before_ {};
 };
 
 // A log that is a pipe: one that nobody reads fails the line at once, and the connection is
@@ -125,43 +197,41 @@ TEST_F(NoWaitTest, AnswerFileThatIsAPipeIsReplacedByTheAnswer) {
 // within them, the line is written; held longer, the line fails with the reason and the
 // connection is built all the same.
 TEST_F(NoWaitTest, LogLockedByAnotherProgramIsWaitedForTenSecondsAtMost) {
-  const struct {
-    const char* what;
-    int holdSeconds;
-    bool written;
-  } cases[] = {{"released after a second", 1, true}, {"held for thirty seconds", 30, false}};
-  const std::string log = Path("scene.txt");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove(log);
-    // Not inherited by vartel-host, whose copy would hold the lock on after the test's close.
-    const int holder = ::open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-    const auto start = Clock::now();
-    vtest::HostProcess host({"--writable", Path("writable"), "--document", Path("scene.json"), "-e", "command 1037989",
-                             "-e", "set 11004 48", "-e", "hold logging", "-e", "press 100014", "-e", "print scene"},
-                            dir_);
-    // Held until the time is up or vartel-host has ended, whichever comes first.
-    while (Clock::now() - start < std::chrono::seconds(c.holdSeconds) && !Ended(host.Pid())) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ExpectHeldLogWaitedForTenSecondsAtMost(
+      [](const std::string& log) {
+        const int holder = ::open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (holder >= 0 && ::flock(holder, LOCK_EX) != 0) {
+          ::close(holder);
+          return -1;
+        }
+        return holder;
+      },
+      "Another program holds the file locked (waited 10 seconds)");
+}
+
+// A lease that another program holds on the log (as file servers hold on shared files) is
+// waited for as a lock is: the open that the lease refuses asks the holder to give it back.
+TEST_F(NoWaitTest, LogLeasedByAnotherProgramIsWaitedForTenSecondsAtMost) {
+  const auto lease = [](const std::string& file) {
+    ::close(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    const int holder = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (holder >= 0 && ::fcntl(holder, F_SETLEASE, F_RDLCK) != 0) {
+      const int why = errno;
+      ::close(holder);
+      errno = why;
+      return -1;
     }
-    ::close(holder);
-    const vtest::HostRun r = host.Wait(30);
-    const auto took = Clock::now() - start;
-    ASSERT_FALSE(r.timedOut);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(HasLineStarting(r.out, kArc)) << r.out;
-    const std::string failed = "console: Cannot write the connection log " + log +
-                               ": Another program holds the file locked (waited 10 seconds)";
-    EXPECT_EQ(Has(r.out, failed), !c.written) << r.out;
-    EXPECT_EQ(vtest::ReadFile(log), c.written ? kLine : "");
-    if (c.written) {
-      EXPECT_LT(took, std::chrono::seconds(9));
-    } else {
-      EXPECT_GE(took, std::chrono::milliseconds(9900));
-      EXPECT_LT(took, std::chrono::seconds(20));
-    }
-  }
+    return holder;
+  };
+  const QuietLeaseBreaks quiet;
+  const int probe = lease(Path("probe.txt"));
+  if (probe < 0) GTEST_SKIP() << "no lease can be taken here: " << std::strerror(errno);
+  ::close(probe);
+  // Else the kernel itself breaks the lease before vartel-host stops waiting.
+  int breakSeconds = 0;
+  std::ifstream("/proc/sys/fs/lease-break-time") >> breakSeconds;
+  if (breakSeconds < 15) GTEST_SKIP() << "the kernel breaks a lease within " << breakSeconds << " seconds";
+  ExpectHeldLogWaitedForTenSecondsAtMost(lease, "Another program holds a lease on the file (waited 10 seconds)");
 }
 
 }  // namespace
