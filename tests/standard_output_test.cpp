@@ -1,16 +1,19 @@
-// vartel-host's standard output as a pipe: a reader that closes it ends the run quietly, as it
-// ends the Unix tools.
+// vartel-host's standard output as a pipe or a file: a reader that closes it ends the run
+// quietly, as it ends the Unix tools, and `save` into it keeps every line printed around it.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "support/host_process.h"
+#include "support/module_fixture.h"  // ReadFile
 #include "support/temp_folder.h"
 
 namespace {
@@ -33,6 +36,16 @@ class OutputPipe {
   // Once vartel-host has its own copy, so that the pipe ends with vartel-host.
   void CloseWritingEnd() { Close(ends_[1]); }
   void CloseReadingEnd() { Close(ends_[0]); }
+
+  // All that comes, until the pipe ends.
+  std::string ReadToEnd() {
+    std::string read;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends_[0], buffer, sizeof buffer)) > 0;) {
+      read.append(buffer, static_cast<std::size_t>(n));
+    }
+    return read;
+  }
 
   // Reads line by line until the line has come (true) or the pipe has ended (false).
   bool ReadThrough(const std::string& line) {
@@ -94,6 +107,47 @@ TEST_F(StandardOutputTest, OutputClosedByItsReaderEndsTheRunQuietly) {
     EXPECT_EQ(r.status, 128 + SIGPIPE);
     EXPECT_EQ(r.err, "");
     EXPECT_FALSE(fs::exists(saved)) << "the script ran on";
+  }
+}
+
+// `save` into vartel-host's own standard output, named in any of the ways that lead to it,
+// writes the document where the output stands, be the output a file or a pipe: every line
+// printed before and after stays, in order, as if the document had been printed there.
+TEST_F(StandardOutputTest, SaveIntoTheHostsOwnOutputKeepsEveryLineInOrder) {
+  const auto savingInto = [&](const std::string& file) {
+    return std::vector<std::string>{"--writable", Path("writable"), "-e", "command 1037989", "-e", "add 5140 \"A\"",
+                                    "-e", "save \"" + file + "\"", "-e", "print scene"};
+  };
+  // Saved as a file, the same run prints the lines that are to stand around the document.
+  const std::string document = Path("scene.json");
+  const vtest::HostRun saved = vtest::RunHost(savingInto(document), dir_, 30);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  ASSERT_TRUE(nlohmann::json::accept(vtest::ReadFile(document)));
+  const std::string opened = "dialog: open 1037989 \"Vartel V3.0\"\n";
+  const std::size_t before = saved.out.find(opened);
+  ASSERT_NE(before, std::string::npos) << saved.out;
+  std::string expected = saved.out;
+  expected.insert(before + opened.size(), vtest::ReadFile(document));
+
+  for (const bool pipe : {false, true}) {
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/proc/thread-self/fd/1"}) {
+      SCOPED_TRACE(std::string(name) + (pipe ? ", output a pipe" : ", output a file"));
+      vtest::HostRun r;
+      if (pipe) {
+        OutputPipe output;
+        vtest::HostProcess host(savingInto(name), dir_, output.Output());
+        output.CloseWritingEnd();
+        const std::string out = output.ReadToEnd();
+        r = host.Wait(30);
+        r.out = out;
+      } else {
+        r = vtest::RunHost(savingInto(name), dir_, 30);
+      }
+      ASSERT_FALSE(r.timedOut);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out, expected);
+    }
   }
 }
 
