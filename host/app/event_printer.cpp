@@ -1,7 +1,9 @@
 #include "event_printer.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "closed_output.h"
 #include "host/one_line_text.h"
 
 namespace app {
@@ -25,9 +27,13 @@ std::string EventLine(const host::Event& event) {
 }
 
 void PrintLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  // A reader that has gone reads nothing more.
+  if (OutputClosed()) return;
+  errno = 0;
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fputc('\n', stdout) == EOF ||
+      std::fflush(stdout) != 0) {
+    NoteFailedOutput(errno);
+  }
 }
 
 void InstallEventPrinter() {

@@ -9,7 +9,7 @@ namespace app {
 
 // The line for one event; empty for events that are not shown (the pointer).
 std::string EventLine(const host::Event& event);
-// Writes a line (UTF-8) to standard output and flushes it.
+// Writes a line (UTF-8) to standard output and flushes it; nothing once its reader has gone.
 void PrintLine(const std::string& line);
 // Installs the printer as the host's event sink.
 void InstallEventPrinter();

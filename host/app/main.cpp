@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "closed_output.h"
 #include "document_json.h"
 #include "event_printer.h"
 #include "host/dialog.h"
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
   // A write beyond the file-size limit then fails with EFBIG, which every writer reports,
   // instead of ending the process and losing the unsaved scene.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Likewise a write into a pipe whose reader has gone fails with EPIPE: a save or a log line
+  // says so and the run goes on as after any failed write.
+  std::signal(SIGPIPE, SIG_IGN);
   const app::ParseResult parsed = app::ParseOptions(argc, argv);
   if (!parsed.ok) {
     std::fprintf(stderr, "vartel-host: %s\n%s", OneLine(parsed.error).c_str(), app::UsageText().c_str());
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
   }
   if (status == kExitOk) {
     if (!runner.Run(commands, &scriptError)) {
-      Complain("line " + scriptError.label + ": " + scriptError.message);
+      if (!app::OutputClosed()) Complain("line " + scriptError.label + ": " + scriptError.message);
       status = kExitFailed;
     } else {
       for (const app::ScriptError& unused : runner.UnusedModalBlocks())
@@ -157,5 +161,6 @@ int main(int argc, char** argv) {
     }
   }
   EndModule(module);
+  if (app::OutputClosed()) app::EndAsClosedOutput();
   return status;
 }

@@ -1,9 +1,11 @@
 #include "script_runner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 
+#include "closed_output.h"
 #include "document_json.h"
 #include "event_printer.h"
 #include "host/document.h"
@@ -93,7 +95,7 @@ std::vector<ScriptError> ScriptRunner::UnusedModalBlocks() const {
 
 bool ScriptRunner::RunBlock(const std::vector<Command>& commands) {
   for (const Command& c : commands) {
-    if (failed_) return false;
+    if (failed_ || OutputClosed()) return false;
     // Lines can run inside the module's own calls (a modal dialog): nothing may unwind
     // through them.
     try {
@@ -102,15 +104,15 @@ bool ScriptRunner::RunBlock(const std::vector<Command>& commands) {
       return Fail(c, std::string("internal error: ") + e.what());
     }
     // A line can fail inside a modal dialog that this line opened.
-    if (failed_) return false;
+    if (failed_ || OutputClosed()) return false;
   }
-  return !failed_;
+  return !failed_ && !OutputClosed();
 }
 
 void ScriptRunner::OnModalOpened(host::GeDialog& dialog) {
-  // After a failure nothing more runs: each further modal dialog closes at once, so a
-  // module that opens several in a row still comes to its end.
-  if (failed_) return;
+  // After a failure, or once nobody reads the output, nothing more runs: each further modal
+  // dialog closes at once, so a module that opens several in a row still comes to its end.
+  if (failed_ || OutputClosed()) return;
   auto it = queued_.find(dialog.DialogId());
   if (it == queued_.end() || it->second.empty()) return;
   const Command* modal = it->second.front().modal;
@@ -159,8 +161,9 @@ bool ScriptRunner::RunOne(const Command& c) {
     case CommandKind::kPrintScene:
       // Straight to the output, line by line: a large scene is not built as one text first.
       std::fflush(stdout);
+      errno = 0;
       DescribeScene(std::cout, *doc);
-      std::cout.flush();
+      if (!std::cout.flush()) NoteFailedOutput(errno);
       return true;
     case CommandKind::kSave:
       return Save(c);

@@ -23,7 +23,8 @@ class ScriptRunner {
   // for its ID.
   void InstallModalHandler();
   // Runs the commands in order; false with the failing line at the first error, including
-  // one inside lines queued for a modal dialog.
+  // one inside lines queued for a modal dialog. Also false, with no failing line, once
+  // standard output's reader has gone (OutputClosed).
   bool Run(const std::vector<Command>& commands, ScriptError* error);
   // Warnings for modal blocks whose dialog never opened.
   std::vector<ScriptError> UnusedModalBlocks() const;

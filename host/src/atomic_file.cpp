@@ -9,6 +9,7 @@
 
 #include "host/file_descriptor.h"
 #include "open_without_waiting.h"
+#include "own_stream.h"
 
 namespace host {
 
@@ -24,10 +25,15 @@ constexpr int kNameAttempts = 100;
 
 // Where the content goes: the file at the end of a chain of symbolic links, whether it exists
 // yet or not, else the file itself. False with errno set when the chain does not end (ELOOP)
-// or a link cannot be read.
-bool Target(const std::string& file, fs::path* target) {
+// or a link cannot be read. With ownStream, a name on the chain that is one of the host's own
+// open streams ends it, its descriptor in *ownStream (else -1): past it lies no file to replace.
+bool Target(const std::string& file, fs::path* target, int* ownStream) {
   fs::path path(file);
   for (int followed = 0;; ++followed) {
+    if (ownStream && (*ownStream = OwnStreamDescriptor(path)) >= 0) {
+      *target = path;
+      return true;
+    }
     std::error_code ec;
     if (!fs::is_symlink(path, ec)) {
       *target = path;  // what cannot be looked at fails later, with its own reason
@@ -135,6 +141,35 @@ bool WriteAndClose(std::FILE* out, const ContentWriter& writeContent, bool sync,
   return ok;
 }
 
+// Writes the content into fd, a descriptor of its own, and closes it; false with *err or
+// *refusal set when anything failed.
+bool WriteInto(int fd, const ContentWriter& writeContent, int* err, std::string* refusal) {
+  std::FILE* out = ::fdopen(fd, "wb");
+  if (!out) {
+    *err = errno;
+    ::close(fd);
+    return false;
+  }
+  return WriteAndClose(out, writeContent, false, err, refusal);
+}
+
+// The host's own output (/dev/stdout) takes the content where it stands, after what the host
+// printed so far: replaced or cut, it would lose the lines printed before and after. A stream
+// open for reading only (/dev/stdin, mostly) fails as a write to it fails.
+bool WriteIntoOwnStream(int fd, const ContentWriter& writeContent, int* err, std::string* refusal) {
+  std::fflush(nullptr);
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    *err = EBADF;
+    return false;
+  }
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) {
+    *err = errno;
+    return false;
+  }
+  return WriteInto(copy, writeContent, err, refusal);
+}
+
 }  // namespace
 
 bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error,
@@ -148,7 +183,12 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
   // followed, and so is a link at its folder's name.
   const bool own = other == OtherTarget::kReplace;
   fs::path target = file;
-  if (!own && !Target(file, &target)) return fail(errno);
+  int ownStream = -1;
+  if (!own && !Target(file, &target, &ownStream)) return fail(errno);
+  if (ownStream >= 0) {
+    int err = 0;
+    return WriteIntoOwnStream(ownStream, writeContent, &err, &refusal) || fail(err);
+  }
   const std::string name = NameIn(target);
   const fs::path folderName = FolderOf(target);
   const FileDescriptor folder(::open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | (own ? O_NOFOLLOW : 0)));
@@ -168,15 +208,7 @@ bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std
   // A device or pipe is written into: renaming over it would put a plain file in its place.
   if (exists && !S_ISREG(old.st_mode) && other == OtherTarget::kWriteInto) {
     const int targetFd = OpenWithoutWaiting(target.c_str(), O_WRONLY | O_TRUNC, 0666, &err);
-    std::FILE* out = targetFd < 0 ? nullptr : ::fdopen(targetFd, "wb");
-    if (!out) {
-      if (targetFd >= 0) {
-        err = errno;
-        ::close(targetFd);
-      }
-      return fail(err);
-    }
-    return WriteAndClose(out, writeContent, false, &err, &refusal) || fail(err);
+    return (targetFd >= 0 && WriteInto(targetFd, writeContent, &err, &refusal)) || fail(err);
   }
   // Replaced, it leaves nothing of its own to the new file.
   if (exists && !S_ISREG(old.st_mode)) exists = false;

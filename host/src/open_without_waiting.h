@@ -9,14 +9,17 @@ namespace host {
 constexpr int kNotRegularFile = -1;
 constexpr int kNoPipeReader = -2;
 constexpr int kLockedByAnother = -3;
+constexpr int kLeasedByAnother = -4;
 
-// How long an append waits for a lock that another program holds on its file.
+// How long an append waits for a lock that another program holds on its file, and an open for
+// a lease that another program holds on it.
 constexpr int kLockWaitSeconds = 10;
 
 // open(2) with flags (O_RDONLY or O_WRONLY and the rest) and mode for a new file, which never
-// waits: a pipe opened for writing that nobody reads fails at once (kNoPipeReader), one opened
-// for reading that nobody writes opens at once. Reads and writes afterwards wait as on any
-// file. The descriptor, or -1 with *err set.
+// waits on a pipe: one opened for writing that nobody reads fails at once (kNoPipeReader), one
+// opened for reading that nobody writes opens at once. A lease that another program holds on
+// the file is waited for up to kLockWaitSeconds (then kLeasedByAnother). Reads and writes
+// afterwards wait as on any file. The descriptor, or -1 with *err set.
 int OpenWithoutWaiting(const char* path, int flags, unsigned mode, int* err);
 
 // The reason for err, an errno or one of the host's refusals above ("No space left on device",

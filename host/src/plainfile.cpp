@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 
+#include "growing_pauses.h"
 #include "host/faults.h"
 #include "host/memory.h"
 #include "open_without_waiting.h"
@@ -61,8 +60,7 @@ std::FILE* OpenStream(const char* path, Int32 mode, int* err) {
 // holds is waited for up to kLockWaitSeconds, without end it would hang the host; a file
 // system without locks is appended to unlocked, as it was before locks were taken.
 bool LockForAppending(std::FILE* fp, int* err) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLockWaitSeconds);
-  auto pause = std::chrono::milliseconds(1);
+  GrowingPauses pauses{std::chrono::seconds(kLockWaitSeconds)};
   for (;;) {
     const int answer = faults::LockAnswer();
     if (answer == 0 && ::flock(fileno(fp), LOCK_EX | LOCK_NB) == 0) return true;
@@ -73,13 +71,10 @@ bool LockForAppending(std::FILE* fp, int* err) {
       *err = why;
       return false;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
+    if (!pauses.Pause()) {
       *err = kLockedByAnother;
       return false;
     }
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
 }
 

@@ -20,14 +20,15 @@ namespace vtest {
 
 namespace {
 
-// Starts program with argv, its standard streams redirected. Between fork and exec only
-// calls that are safe in the child of a threaded process.
+// Starts program with argv, its standard streams redirected: standard output into outputFd,
+// else into outFile. Between fork and exec only calls that are safe in the child of a threaded
+// process.
 pid_t Spawn(const std::string& program, const std::vector<char*>& argv, char* const* envp, const std::string& outFile,
-            const std::string& errFile, long long fileSizeLimit, int userId, const char* startFolder) {
+            int outputFd, const std::string& errFile, long long fileSizeLimit, int userId, const char* startFolder) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const int in = open("/dev/null", O_RDONLY);
-  const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int out = outputFd >= 0 ? outputFd : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
   if (fileSizeLimit >= 0) {
@@ -64,11 +65,19 @@ std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& chan
 }  // namespace
 
 HostProcess::HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit,
-                         const std::vector<std::string>& environmentChanges, int userId, bool inWorkDir) {
+                         const std::vector<std::string>& environmentChanges, int userId, bool inWorkDir)
+    : HostProcess(args, workDir, fileSizeLimit, environmentChanges, userId, inWorkDir, -1) {}
+
+HostProcess::HostProcess(const std::vector<std::string>& args, const std::string& workDir, OutputInto output)
+    : HostProcess(args, workDir, -1, {}, -1, false, output.fd) {}
+
+HostProcess::HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit,
+                         const std::vector<std::string>& environmentChanges, int userId, bool inWorkDir,
+                         int outputFd) {
   static std::atomic<int> runs{0};
   program_ = std::string(VARTEL_BUILD_DIR) + "/vartel-host";
   const std::string n = std::to_string(++runs);
-  outFile_ = workDir + "/host-stdout-" + n;
+  if (outputFd < 0) outFile_ = workDir + "/host-stdout-" + n;
   errFile_ = workDir + "/host-stderr-" + n;
   std::vector<char*> argv{const_cast<char*>(program_.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -77,7 +86,7 @@ HostProcess::HostProcess(const std::vector<std::string>& args, const std::string
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  pid_ = Spawn(program_, argv, envp.data(), outFile_, errFile_, fileSizeLimit, userId,
+  pid_ = Spawn(program_, argv, envp.data(), outFile_, outputFd, errFile_, fileSizeLimit, userId,
                inWorkDir ? workDir.c_str() : nullptr);
 }
 
@@ -106,7 +115,7 @@ HostRun HostProcess::Wait(int timeoutSeconds) {
   }
   pid_ = -1;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = ReadFile(outFile_);
+  if (!outFile_.empty()) result.out = ReadFile(outFile_);
   result.err = ReadFile(errFile_);
   return result;
 }

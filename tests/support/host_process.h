@@ -26,6 +26,13 @@ HostRun RunHostWithEnvironment(const std::vector<std::string>& args, const std::
                                const std::vector<std::string>& changes, int timeoutSeconds = 60, int userId = -1,
                                bool inWorkDir = false);
 
+// Standard output into a descriptor of the test's own, such as a pipe's writing end, instead
+// of a file. vartel-host inherits every descriptor of the test that is not close-on-exec: a
+// pipe's reading end that it inherited would keep the pipe read for as long as it runs.
+struct OutputInto {
+  int fd;
+};
+
 // A vartel-host started in the background, for a test that acts while it runs; args, workDir
 // and fileSizeLimit as for RunHost, the environment, user and folder as for
 // RunHostWithEnvironment.
@@ -33,6 +40,8 @@ class HostProcess {
  public:
   HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit = -1,
               const std::vector<std::string>& environmentChanges = {}, int userId = -1, bool inWorkDir = false);
+  // Its standard output into output.fd, which stays the test's to close; Wait's out is empty.
+  HostProcess(const std::vector<std::string>& args, const std::string& workDir, OutputInto output);
   // One not waited for is ended.
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
@@ -42,6 +51,9 @@ class HostProcess {
   int Pid() const { return pid_; }
 
  private:
+  HostProcess(const std::vector<std::string>& args, const std::string& workDir, long long fileSizeLimit,
+              const std::vector<std::string>& environmentChanges, int userId, bool inWorkDir, int outputFd);
+
   int pid_ = -1;
   std::string program_;
   std::string outFile_;

@@ -26,7 +26,9 @@ enum class TemporaryFile { kUnnamedWhereOffered, kNamed };
 enum class OtherTarget { kWriteInto, kReplace };
 
 // False with "cannot write FILE: REASON" in *error. With kWriteInto a symbolic link is written
-// through to the file it names, also one that does not exist yet; an existing file keeps its
+// through to the file it names, also one that does not exist yet, and a name that leads to one
+// of the host's own open streams (/dev/stdout, /dev/fd/1) is written into through that
+// descriptor where it stands, after the host's own buffered output. An existing file keeps its
 // owner and group where the system allows it and its permissions; a file that may not be
 // written is not replaced. Writing into a pipe that nobody reads fails at once.
 bool ReplaceFile(const std::string& file, const ContentWriter& writeContent, std::string* error,
