@@ -50,11 +50,49 @@ std::string NotPrivate(const struct stat& st, const std::string& where) {
   return std::string();
 }
 
-// Why this user cannot make files in the folder `name` in dirFd (AT_FDCWD: a path), such as
-// "Read-only file system"; empty when it can.
-std::string CannotWriteInto(int dirFd, const std::string& name, const std::string& where) {
-  if (::faccessat(dirFd, name.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return std::string();
+// The folder that fd has open, named `name` in dirFd (AT_FDCWD: a path): why this user cannot
+// make files in it, such as "Read-only file system"; empty when it can. The descriptor itself is
+// asked; only a kernel without that asks the name, which no other user can change.
+std::string CannotWriteInto(int fd, int dirFd, const std::string& name, const std::string& where) {
+  int answer = ::faccessat(fd, "", W_OK | X_OK, AT_EACCESS | AT_EMPTY_PATH);
+  if (answer != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    answer = ::faccessat(dirFd, name.c_str(), W_OK | X_OK, AT_EACCESS);
+  }
+  if (answer == 0) return std::string();
   return "refusing " + where + ": it cannot be written into: " + std::strerror(errno);
+}
+
+// Makes dir with its missing parents and resolves its links into *resolved; false with *err.
+bool MakeAndResolve(const fs::path& dir, std::string* resolved, int* err) {
+  *err = 0;
+  char* real = nullptr;
+  if (!MakeFolders(dir, err) || (real = ::realpath(dir.c_str(), nullptr)) == nullptr) {
+    if (*err == 0) *err = errno;
+    return false;
+  }
+  *resolved = real;
+  std::free(real);
+  return true;
+}
+
+// Opens `name` in dirFd (AT_FDCWD: a path) with O_PATH and flags, and looks at what was opened,
+// not at the name, which could lead elsewhere by then. O_PATH needs no permission on it: a
+// folder of another user that this one may not enter is still told as another user's. The
+// descriptor, or -1 with errno set.
+int OpenAndLookAt(int dirFd, const char* name, int flags, struct stat* st) {
+  const int fd = ::openat(dirFd, name, O_PATH | O_CLOEXEC | flags);
+  if (fd >= 0 && ::fstat(fd, st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+WritableFolderResult CannotMake(const std::string& name, int err, std::string* error) {
+  *error = "cannot create " + name + ": " + std::strerror(err);
+  return WritableFolderResult::kCannotMake;
 }
 
 // Makes and checks a folder named by the user, or the user's cache folder: links are the
@@ -67,27 +105,14 @@ WritableFolderResult PrepareFolder(fs::path dir, bool mustBeWritable, std::strin
   const std::string name = "the writable folder " + dir.string();
 
   int err = 0;
-  char* real = nullptr;
-  if (!MakeFolders(dir, &err) || (real = ::realpath(dir.c_str(), nullptr)) == nullptr) {
-    if (err == 0) err = errno;
-    *error = "cannot create " + name + ": " + std::strerror(err);
-    return WritableFolderResult::kCannotMake;
-  }
-  const std::string resolved = real;
-  std::free(real);
-
-  // The folder itself, not a link that someone could point elsewhere between check and use.
-  // O_PATH needs no permission on the folder: one of another user that this one may not
-  // enter is still told as another user's.
+  std::string resolved;
+  if (!MakeAndResolve(dir, &resolved, &err)) return CannotMake(name, err, error);
   struct stat st {};
-  const host::FileDescriptor fd(::open(resolved.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-    *error = "cannot create " + name + ": " + std::strerror(errno);
-    return WritableFolderResult::kCannotMake;
-  }
+  const host::FileDescriptor fd(OpenAndLookAt(AT_FDCWD, resolved.c_str(), O_DIRECTORY | O_NOFOLLOW, &st));
+  if (fd.get() < 0) return CannotMake(name, errno, error);
   const std::string where = resolved == dir.string() ? name : name + " (which is " + resolved + ")";
   *error = NotPrivate(st, where);
-  if (error->empty() && mustBeWritable) *error = CannotWriteInto(AT_FDCWD, resolved, where);
+  if (error->empty() && mustBeWritable) *error = CannotWriteInto(fd.get(), AT_FDCWD, resolved, where);
   if (!error->empty()) return WritableFolderResult::kRefused;
   *folder = resolved;
   return WritableFolderResult::kReady;
@@ -111,48 +136,29 @@ std::string UnfitTemporaryFolder(const struct stat& st, const std::string& where
 // anything at that name, and swap it at will: the very name is checked, never followed, and
 // the name checked is the name used.
 WritableFolderResult PrepareTemporaryFolder(const fs::path& dir, std::string* folder, std::string* error) {
-  const fs::path parent = dir.parent_path();
   const std::string own = dir.filename().string();
   const std::string name = "the writable folder " + dir.string();
 
   int err = 0;
-  char* real = nullptr;
-  if (!MakeFolders(parent, &err) || (real = ::realpath(parent.c_str(), nullptr)) == nullptr) {
-    if (err == 0) err = errno;
-    *error = "cannot create " + name + ": " + std::strerror(err);
-    return WritableFolderResult::kCannotMake;
-  }
-  const std::string temporary = real;
-  std::free(real);
+  std::string temporary;
+  if (!MakeAndResolve(dir.parent_path(), &temporary, &err)) return CannotMake(name, err, error);
   struct stat st {};
-  const host::FileDescriptor parentFd(::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (parentFd.get() < 0 || ::fstat(parentFd.get(), &st) != 0) {
-    *error = "cannot create " + name + ": " + std::strerror(errno);
-    return WritableFolderResult::kCannotMake;
-  }
+  const host::FileDescriptor parentFd(OpenAndLookAt(AT_FDCWD, temporary.c_str(), O_DIRECTORY | O_NOFOLLOW, &st));
+  if (parentFd.get() < 0) return CannotMake(name, errno, error);
   *error = UnfitTemporaryFolder(st, "the temporary folder " + temporary);
   if (!error->empty()) return WritableFolderResult::kRefused;
 
-  if (::mkdirat(parentFd.get(), own.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = "cannot create " + name + ": " + std::strerror(errno);
-    return WritableFolderResult::kCannotMake;
-  }
+  if (::mkdirat(parentFd.get(), own.c_str(), 0700) != 0 && errno != EEXIST) return CannotMake(name, errno, error);
   // O_PATH with O_NOFOLLOW opens a link itself, which fstat then shows as one.
-  const host::FileDescriptor fd(::openat(parentFd.get(), own.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-    *error = "cannot create " + name + ": " + std::strerror(errno);
-    return WritableFolderResult::kCannotMake;
-  }
+  const host::FileDescriptor fd(OpenAndLookAt(parentFd.get(), own.c_str(), O_NOFOLLOW, &st));
+  if (fd.get() < 0) return CannotMake(name, errno, error);
   if (S_ISLNK(st.st_mode)) {
     *error = "refusing " + name + ": it is a symbolic link";
     return WritableFolderResult::kRefused;
   }
-  if (!S_ISDIR(st.st_mode)) {
-    *error = "cannot create " + name + ": " + std::strerror(ENOTDIR);
-    return WritableFolderResult::kCannotMake;
-  }
+  if (!S_ISDIR(st.st_mode)) return CannotMake(name, ENOTDIR, error);
   *error = NotPrivate(st, name);
-  if (error->empty()) *error = CannotWriteInto(parentFd.get(), own, name);
+  if (error->empty()) *error = CannotWriteInto(fd.get(), parentFd.get(), own, name);
   if (!error->empty()) return WritableFolderResult::kRefused;
   *folder = temporary + "/" + own;
   return WritableFolderResult::kReady;

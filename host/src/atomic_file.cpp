@@ -25,12 +25,12 @@ constexpr int kNameAttempts = 100;
 
 // Where the content goes: the file at the end of a chain of symbolic links, whether it exists
 // yet or not, else the file itself. False with errno set when the chain does not end (ELOOP)
-// or a link cannot be read. With ownStream, a name on the chain that is one of the host's own
-// open streams ends it, its descriptor in *ownStream (else -1): past it lies no file to replace.
+// or a link cannot be read. A name on the chain that is one of the host's own open streams
+// ends it, its descriptor in *ownStream (else -1): past it lies no file to replace.
 bool Target(const std::string& file, fs::path* target, int* ownStream) {
   fs::path path(file);
   for (int followed = 0;; ++followed) {
-    if (ownStream && (*ownStream = OwnStreamDescriptor(path)) >= 0) {
+    if ((*ownStream = OwnStreamDescriptor(path)) >= 0) {
       *target = path;
       return true;
     }
